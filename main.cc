@@ -1,0 +1,3 @@
+#include "dialogue/dialogue.h"
+
+int main() { return dialogue::runPurchaseDialogue(); }

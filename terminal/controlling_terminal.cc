@@ -1,0 +1,89 @@
+#include "terminal/key_decoder.h"
+#include "terminal/raw_mode.h"
+#include "terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+namespace terminal {
+
+namespace {
+
+bool understandsEscapes() {
+  const char *type = std::getenv("TERM");
+  return type != nullptr && *type != '\0' && std::string_view(type) != "dumb";
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Waits up to timeLimit milliseconds for one byte and reads just that byte,
+// so that whatever follows stays queued for the next reader.
+Arrival nextByte(int fd, int timeLimit) {
+  pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
+  int polled = 0;
+  do {
+    polled = ::poll(&ready, 1, timeLimit);
+  } while (polled < 0 && errno == EINTR);
+  if (polled == 0) {
+    return {Arrival::Kind::timedOut};
+  }
+  unsigned char byte = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(fd, &byte, 1);
+  } while (got < 0 && errno == EINTR);
+  return got == 1 ? Arrival{Arrival::Kind::byte, byte} : Arrival{Arrival::Kind::failed};
+}
+
+} // namespace
+
+ControllingTerminal::ControllingTerminal()
+    : tty_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
+
+void ControllingTerminal::clearScreen() {
+  if (tty_ && understandsEscapes()) {
+    writeAll(tty_.get(), "\x1b[H\x1b[2J");
+  }
+}
+
+int ControllingTerminal::waitForKey() {
+  if (pendingCode_) {
+    return *std::exchange(pendingCode_, std::nullopt);
+  }
+  if (!tty_) {
+    return -1;
+  }
+  RawMode raw(tty_.get());
+  if (!raw.active()) {
+    return -1;
+  }
+  const int tty = tty_.get();
+  const std::optional<Key> key = readKey([tty](int timeLimit) { return nextByte(tty, timeLimit); });
+  if (!raw.restore() || !key) {
+    return -1;
+  }
+  if (key->kind == Key::Kind::special) {
+    pendingCode_ = key->code;
+    return 0;
+  }
+  return key->code;
+}
+
+} // namespace terminal

@@ -1,0 +1,106 @@
+#include "terminal/streams.h"
+
+#include <array>
+#include <charconv>
+#include <iostream>
+#include <limits>
+
+namespace terminal {
+
+namespace {
+
+constexpr int endOfInput = std::streambuf::traits_type::eof();
+
+bool isDigit(int character) { return character >= '0' && character <= '9'; }
+
+} // namespace
+
+bool isWhitespace(int character) {
+  switch (character) {
+  case ' ':
+  case '\t':
+  case '\n':
+  case '\r':
+  case '\v':
+  case '\f': return true;
+  default: return false;
+  }
+}
+
+bool TokenReader::skipWhitespace() {
+  int next = input_.sgetc();
+  while (isWhitespace(next)) {
+    next = input_.snextc();
+  }
+  return next != endOfInput;
+}
+
+void TokenReader::discardLine() {
+  for (int next = input_.sbumpc(); next != endOfInput && next != '\n'; next = input_.sbumpc()) {
+  }
+}
+
+ReadStatus TokenReader::readNumber(std::int32_t &value) {
+  if (!skipWhitespace()) {
+    return ReadStatus::endOfInput;
+  }
+  const int sign = input_.sgetc();
+  const bool negative = sign == '-';
+  if (sign == '-' || sign == '+') {
+    input_.sbumpc();
+  }
+  if (!isDigit(input_.sgetc())) {
+    discardLine();
+    return ReadStatus::notANumber;
+  }
+  // Gathered as a negative number, whose range reaches one further than the
+  // positive one, so that the smallest 32-bit value is read too.
+  constexpr std::int64_t smallest = std::numeric_limits<std::int32_t>::min();
+  std::int64_t magnitude = 0;
+  bool inRange = true;
+  for (int next = input_.sgetc(); isDigit(next); next = input_.snextc()) {
+    magnitude = magnitude * 10 - (next - '0');
+    if (magnitude < smallest) {
+      inRange = false;
+      magnitude = smallest; // keeps the sum bounded while the digits run on
+    }
+  }
+  if (!negative && magnitude == smallest) {
+    inRange = false;
+  }
+  if (!inRange) {
+    discardLine();
+    return ReadStatus::notANumber;
+  }
+  value = static_cast<std::int32_t>(negative ? magnitude : -magnitude);
+  return ReadStatus::ok;
+}
+
+ReadStatus TokenReader::readWord(std::string &word) {
+  if (!skipWhitespace()) {
+    return ReadStatus::endOfInput;
+  }
+  word.clear();
+  for (int next = input_.sgetc(); next != endOfInput && !isWhitespace(next);
+       next = input_.snextc()) {
+    word.push_back(std::streambuf::traits_type::to_char_type(next));
+  }
+  return ReadStatus::ok;
+}
+
+void TextWriter::write(std::string_view text) {
+  output_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  output_.flush();
+}
+
+void TextWriter::write(std::int64_t number) {
+  std::array<char, 24> digits{};
+  const auto [end, error] = std::to_chars(digits.begin(), digits.end(), number);
+  write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+void prepareStandardStreams() {
+  std::ios::sync_with_stdio(false);
+}
+
+} // namespace terminal

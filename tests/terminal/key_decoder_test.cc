@@ -1,0 +1,163 @@
+#include "terminal/key_decoder.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using terminal::Arrival;
+using terminal::Key;
+
+// Bytes as a terminal delivers them: each piece arrives afterMs after the
+// one before it, all its bytes at once.
+struct Piece {
+  int afterMs;
+  std::string bytes;
+};
+
+// A key source that plays a timeline, keeping its own clock: a time limit
+// that runs out before the next byte is due reports that the time passed.
+class Timeline {
+public:
+  explicit Timeline(const std::vector<Piece> &pieces) {
+    int at = 0;
+    for (const Piece &piece : pieces) {
+      at += piece.afterMs;
+      for (const char byte : piece.bytes) {
+        bytes_.emplace_back(at, static_cast<unsigned char>(byte));
+      }
+    }
+  }
+
+  Arrival operator()(int timeLimit) {
+    const bool limited = timeLimit != terminal::noTimeLimit;
+    if (bytes_.empty() || (limited && bytes_.front().first - now_ > timeLimit)) {
+      if (!limited) {
+        return {Arrival::Kind::failed}; // nothing more will ever be typed
+      }
+      now_ += timeLimit;
+      return {Arrival::Kind::timedOut};
+    }
+    const auto [at, byte] = bytes_.front();
+    bytes_.pop_front();
+    now_ = std::max(now_, at);
+    return {Arrival::Kind::byte, byte};
+  }
+
+private:
+  std::deque<std::pair<int, unsigned char>> bytes_;
+  int now_ = 0;
+};
+
+// Every key the waits would report, one wait after another.
+std::vector<Key> keysOf(const std::vector<Piece> &pieces) {
+  Timeline timeline(pieces);
+  std::vector<Key> keys;
+  while (const auto key = terminal::readKey(timeline)) {
+    keys.push_back(*key);
+  }
+  return keys;
+}
+
+Key ch(int code) { return Key::character(code); }
+Key special(int code) { return Key::special(code); }
+
+struct Case {
+  const char *name;
+  std::vector<Piece> pieces;
+  std::vector<Key> keys;
+};
+
+class KeyDecoding : public testing::TestWithParam<Case> {};
+
+TEST_P(KeyDecoding, ReportsTheKeysPressed) { EXPECT_EQ(keysOf(GetParam().pieces), GetParam().keys); }
+
+const Case cases[] = {
+    {"plain_letter", {{0, "a"}}, {ch('a')}},
+    {"ctrl_c_is_a_key", {{0, "\x03"}}, {ch(3)}},
+    {"enter_and_letters_each_a_key", {{0, "1\n"}}, {ch('1'), ch('\n')}},
+    {"utf8_two_bytes", {{0, "\xC3\xA9"}}, {ch(0xE9)}},
+    {"utf8_three_bytes", {{0, "\xE2\x82\xAC"}}, {ch(0x20AC)}},
+    {"utf8_four_bytes_split", {{0, "\xF0\x9F"}, {5, "\x98\x80"}}, {ch(0x1F600)}},
+    {"utf8_overlong", {{0, "\xE0\x80\x80"}}, {ch(0xFFFD)}},
+    {"utf8_surrogate", {{0, "\xED\xA0\x80"}}, {ch(0xFFFD)}},
+    {"utf8_cut_by_ascii", {{0, "\xC3" "a"}}, {ch('a')}},
+    {"utf8_lead_alone_is_latin1", {{0, "\xE9"}, {100, "x"}}, {ch(0xE9), ch('x')}},
+    {"stray_continuation_is_latin1", {{0, "\x80"}}, {ch(0x80)}},
+    {"lone_esc", {{0, "\x1b"}}, {ch(27)}},
+    {"esc_then_key_at_24ms_is_alt", {{0, "\x1b"}, {24, "a"}}, {special('a')}},
+    {"esc_then_key_at_26ms_is_two_keys", {{0, "\x1b"}, {26, "a"}}, {ch(27), ch('a')}},
+    {"alt_utf8", {{0, "\x1b\xC3\xA9"}}, {special(0xE9)}},
+    {"alt_wide_character", {{0, "\x1b\xE2\x82\xAC"}}, {special(0)}},
+    {"alt_esc", {{0, "\x1b\x1b"}}, {special(27)}},
+    {"esc_bracket_alone_is_alt_bracket", {{0, "\x1b["}}, {special('[')}},
+    {"esc_o_alone_is_alt_o", {{0, "\x1bO"}}, {special('O')}},
+    {"up", {{0, "\x1b[A"}}, {special(72)}},
+    {"up_split_across_reads", {{0, "\x1b["}, {10, "A"}}, {special(72)}},
+    {"up_then_typed_letter", {{0, "\x1b[A" "B"}}, {special(72), ch('B')}},
+    {"down_right_left", {{0, "\x1b[B\x1b[C\x1b[D"}}, {special(80), special(77), special(75)}},
+    {"shift_up", {{0, "\x1b[1;2A"}}, {special(72)}},
+    {"alt_up", {{0, "\x1b[1;3A"}}, {special(152)}},
+    {"ctrl_up", {{0, "\x1b[1;5A"}}, {special(141)}},
+    {"ctrl_alt_up_alt_wins", {{0, "\x1b[1;7A"}}, {special(152)}},
+    {"meta_counts_as_alt", {{0, "\x1b[1;9A"}}, {special(152)}},
+    {"esc_prefixed_up_is_alt_up", {{0, "\x1b\x1b[A"}}, {special(152)}},
+    {"ss3_up", {{0, "\x1bOA"}}, {special(72)}},
+    {"ss3_ctrl_up", {{0, "\x1bO5A"}}, {special(141)}},
+    {"home_forms", {{0, "\x1b[H\x1b[1~\x1b[7~\x1bOH"}}, {special(71), special(71), special(71), special(71)}},
+    {"end_forms", {{0, "\x1b[F\x1b[4~\x1b[8~\x1bOF"}}, {special(79), special(79), special(79), special(79)}},
+    {"keypad_5", {{0, "\x1b[E\x1b[G"}}, {special(76), special(76)}},
+    {"insert_delete_pages", {{0, "\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}}, {special(82), special(83), special(73), special(81)}},
+    {"ctrl_delete", {{0, "\x1b[3;5~"}}, {special(147)}},
+    {"rxvt_ctrl_shift_dollar_forms", {{0, "\x1b[3^\x1b[5$\x1b[2@"}}, {special(147), special(73), special(146)}},
+    {"rxvt_shift_cursor", {{0, "\x1b[a"}}, {special(72)}},
+    {"rxvt_ctrl_cursor", {{0, "\x1bOa"}}, {special(141)}},
+    {"shift_tab", {{0, "\x1b[Z"}}, {special(15)}},
+    {"f1_to_f4_ss3", {{0, "\x1bOP\x1bOQ\x1bOR\x1bOS"}}, {special(59), special(60), special(61), special(62)}},
+    {"shift_f1_csi", {{0, "\x1b[1;2P"}}, {special(84)}},
+    {"f5_f10_f12", {{0, "\x1b[15~\x1b[21~\x1b[24~"}}, {special(63), special(68), special(134)}},
+    {"shift_f5_modifier_and_vt220", {{0, "\x1b[15;2~\x1b[28~"}}, {special(88), special(88)}},
+    {"alt_f12", {{0, "\x1b[24;3~"}}, {special(140)}},
+    {"linux_console_f1_f5", {{0, "\x1b[[A\x1b[[E"}}, {special(59), special(63)}},
+    {"keypad_application_digits", {{0, "\x1bOp\x1bOy\x1bOM"}}, {ch('0'), ch('9'), ch('\r')}},
+    {"focus_reports_skipped", {{0, "\x1b[I\x1b[O" "x"}}, {ch('x')}},
+    {"sgr_mouse_skipped", {{0, "\x1b[<0;10;5M\x1b[<0;10;5m" "x"}}, {ch('x')}},
+    {"x10_mouse_skipped", {{0, "\x1b[M !!" "x"}}, {ch('x')}},
+    {"urxvt_mouse_skipped", {{0, "\x1b[32;10;5M" "x"}}, {ch('x')}},
+    {"cursor_report_skipped", {{0, "\x1b[12;40R" "x"}}, {ch('x')}},
+    {"unknown_complete_sequence_skipped", {{0, "\x1b[99~\x1b[5u\x1b[1;2;3;4;5;6A" "x"}}, {ch('x')}},
+    {"cut_sequence_dropped_at_delay", {{0, "\x1b[1;"}, {100, "x"}}, {ch('x')}},
+    {"esc_restarts_a_sequence", {{0, "\x1b[1\x1b[B"}}, {special(80)}},
+    {"control_key_breaks_a_sequence", {{0, "\x1b[1\x03"}}, {ch(3)}},
+    {"huge_parameters_saturate", {{0, "\x1b[99999999999999999999;99999999999999A" "x"}}, {ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, testing::ValuesIn(cases), CaseName());
+
+TEST(KeyDecoder, CompleteSequenceNeedsNoTimeOut) {
+  terminal::KeyDecoder decoder;
+  for (const char byte : std::string("\x1b[1;5")) {
+    EXPECT_FALSE(decoder.feed(static_cast<unsigned char>(byte)));
+    EXPECT_TRUE(decoder.midKey());
+  }
+  EXPECT_EQ(decoder.feed('A'), special(141));
+  EXPECT_FALSE(decoder.midKey());
+}
+
+TEST(KeyDecoder, IdleDecoderAsksForNoTimeLimit) {
+  int limitAsked = 0;
+  const auto key = terminal::readKey([&](int limit) {
+    limitAsked = limit;
+    return Arrival{Arrival::Kind::byte, 'q'};
+  });
+  EXPECT_EQ(key, ch('q'));
+  EXPECT_EQ(limitAsked, terminal::noTimeLimit);
+}
+
+} // namespace

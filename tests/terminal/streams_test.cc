@@ -1,0 +1,122 @@
+#include "terminal/streams.h"
+
+#include "case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using terminal::ReadStatus;
+
+// Runs reads in order ('n' a number, 'w' a word) and describes each result.
+std::vector<std::string> readAll(const std::string &input, const std::string &reads) {
+  std::stringbuf buffer(input);
+  terminal::TokenReader reader(buffer);
+  std::vector<std::string> results;
+  for (const char read : reads) {
+    std::int32_t number = -999;
+    std::string word = "untouched";
+    const ReadStatus status = read == 'n' ? reader.readNumber(number) : reader.readWord(word);
+    if (status == ReadStatus::endOfInput) {
+      results.emplace_back("end");
+    } else if (status == ReadStatus::notANumber) {
+      EXPECT_EQ(number, -999) << "a failed read leaves its field alone";
+      results.emplace_back("bad");
+    } else {
+      results.push_back(read == 'n' ? std::to_string(number) : "'" + word + "'");
+    }
+  }
+  return results;
+}
+
+struct Case {
+  const char *name;
+  std::string input;
+  std::string reads;
+  std::vector<std::string> results;
+};
+
+class TokenReading : public testing::TestWithParam<Case> {};
+
+TEST_P(TokenReading, FollowsTheStreamRules) {
+  EXPECT_EQ(readAll(GetParam().input, GetParam().reads), GetParam().results);
+}
+
+const Case cases[] = {
+    {"two_numbers_on_a_line", "12 34\n", "nnn", {"12", "34", "end"}},
+    {"empty_lines_are_skipped", "\n\n  \n7\n", "n", {"7"}},
+    {"every_whitespace_kind", " \t\r\n\v\f8\r\n", "nn", {"8", "end"}},
+    {"plus_sign_and_leading_zero", "+7 010 -5 -0", "nnnn", {"7", "10", "-5", "0"}},
+    {"trailing_text_stays_queued", "12abc\n5\n", "nnn", {"12", "bad", "5"}},
+    {"bad_text_discards_its_line", "abc 4 5\n6", "nn", {"bad", "6"}},
+    {"sign_without_digits", "-\n+x\n4", "nnn", {"bad", "bad", "4"}},
+    {"largest_and_smallest", "2147483647 -2147483648", "nn", {"2147483647", "-2147483648"}},
+    {"one_past_largest", "2147483648 1\n9", "nn", {"bad", "9"}},
+    {"one_past_smallest", "-2147483649\n9", "nn", {"bad", "9"}},
+    {"endless_digits", std::string(5000, '9') + " 1\n3", "nn", {"bad", "3"}},
+    {"bad_text_at_end_of_input", "abc", "nn", {"bad", "end"}},
+    {"nothing_at_all", "", "nw", {"end", "end"}},
+    {"only_whitespace", "  \n\t", "n", {"end"}},
+    {"fraction_leaves_its_part_queued", "12.50\n", "nw", {"12", "'.50'"}},
+    {"two_words_on_a_line", "dark brown\n", "ww", {"'dark'", "'brown'"}},
+    {"word_ends_at_carriage_return", "\r\nred\r\n", "ww", {"'red'", "end"}},
+    {"word_at_end_of_input", "yes", "w", {"'yes'"}},
+    {"word_then_number", "blue 40\n", "wn", {"'blue'", "40"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TokenReading, testing::ValuesIn(cases), CaseName());
+
+TEST(TokenReader, KeepsALongWordWhole) {
+  const std::string longWord(100000, 'w');
+  EXPECT_EQ(readAll(longWord + " x", "w"), std::vector<std::string>{"'" + longWord + "'"});
+}
+
+TEST(TokenReader, LeavesTheLineBreakQueued) {
+  std::stringbuf buffer("42\nrest");
+  terminal::TokenReader reader(buffer);
+  std::int32_t number = 0;
+  ASSERT_EQ(reader.readNumber(number), ReadStatus::ok);
+  EXPECT_EQ(buffer.str().substr(static_cast<std::size_t>(buffer.pubseekoff(0, std::ios::cur, std::ios::in))), "\nrest");
+}
+
+// Counts the flushes the writer asks of its stream.
+class CountingBuffer : public std::stringbuf {
+public:
+  int flushes = 0;
+
+protected:
+  int sync() override {
+    ++flushes;
+    return 0;
+  }
+};
+
+TEST(TextWriter, FlushesEveryWrite) {
+  CountingBuffer buffer;
+  std::ostream output(&buffer);
+  terminal::TextWriter writer(output);
+  writer.write("\nThe price is :");
+  EXPECT_EQ(buffer.flushes, 1);
+  writer.write(std::int64_t{-15});
+  EXPECT_EQ(buffer.flushes, 2);
+  EXPECT_EQ(buffer.str(), "\nThe price is :-15");
+}
+
+TEST(TextWriter, WritesPlainDecimal) {
+  std::ostringstream output;
+  output.imbue(std::locale::classic());
+  terminal::TextWriter writer(output);
+  for (const std::int64_t number : {std::int64_t{0}, std::int64_t{1234567}, std::numeric_limits<std::int64_t>::min(),
+                                    std::numeric_limits<std::int64_t>::max()}) {
+    writer.write(number);
+    writer.write(" ");
+  }
+  EXPECT_EQ(output.str(), "0 1234567 -9223372036854775808 9223372036854775807 ");
+}
+
+} // namespace
