@@ -31,6 +31,9 @@ struct Case {
   int status;
 };
 
+// Names the case alone where a test's description shows its parameter.
+void PrintTo(const Case &tested, std::ostream *out) { *out << tested.name; }
+
 class PurchaseDialogue : public testing::TestWithParam<Case> {};
 
 TEST_P(PurchaseDialogue, PlaysTheDialogue) {

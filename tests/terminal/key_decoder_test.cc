@@ -74,6 +74,9 @@ struct Case {
   std::vector<Key> keys;
 };
 
+// Names the case alone where a test's description shows its parameter.
+void PrintTo(const Case &tested, std::ostream *out) { *out << tested.name; }
+
 class KeyDecoding : public testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoding, ReportsTheKeysPressed) { EXPECT_EQ(keysOf(GetParam().pieces), GetParam().keys); }

@@ -41,6 +41,9 @@ struct Case {
   std::vector<std::string> results;
 };
 
+// Names the case alone where a test's description shows its parameter.
+void PrintTo(const Case &tested, std::ostream *out) { *out << tested.name; }
+
 class TokenReading : public testing::TestWithParam<Case> {};
 
 TEST_P(TokenReading, FollowsTheStreamRules) {

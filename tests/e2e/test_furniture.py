@@ -1,0 +1,304 @@
+"""The built program under a real pseudo-terminal, used as a person would."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from pty_session import BINARY, CLEAR, Session
+
+MENU = "\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n"
+CHAIR_SHOWN = ("\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4"
+               "\nThe colour is :red\nThe price is :25\nThe total price to be paid is :100")
+CONTINUE = "\nDo you wish to continue yes/no :"
+WRONG = "\nYou have entered a wrong number"
+BLOCK_CHECK = 0.4  # long enough that a wait which does not block would have moved on
+
+
+class Case(unittest.TestCase):
+    def start(self, **options):
+        session = Session(**options)
+        self.addCleanup(session.close)
+        return session
+
+    def assert_waiting(self, session):
+        self.assertTrue(session.quiet_for(BLOCK_CHECK), "the wait went on without a key")
+        self.assertTrue(session.in_raw_mode())
+        self.assertIsNone(session.status)
+
+    def assert_mode_restored(self, session):
+        self.assertEqual(session.mode(), session.initial_mode)
+
+    def chair_order(self, session):
+        """Types the chair order of 10 x 20 x 30, 4 red chairs at 25."""
+        session.expect("Enter length :")
+        for line, prompt in [("10", "Enter width :"), ("20", "Enter height :"), ("30", "\nEnter quantity :"),
+                             ("4", "\nEnter the desired colour :"), ("red", "Enter the price :"),
+                             ("25", "The total price to be paid is :100")]:
+            session.enter_line(line)
+            session.expect(prompt)
+
+
+class WholeOrders(Case):
+    def test_chair_order_shows_exactly_what_was_typed_and_the_total(self):
+        s = self.start()
+        s.press(b"k")
+        s.enter_line("1")
+        self.chair_order(s)
+        s.press(b" ")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.screen,
+                         CLEAR + MENU + "1\n\nEnter dimensions in inches\nEnter length :10\nEnter width :20\n"
+                         "Enter height :30\n\nEnter quantity :4\n\nEnter the desired colour :red\n"
+                         "Enter the price :25\n" + CHAIR_SHOWN + CONTINUE + "no\n\nno")
+        self.assert_mode_restored(s)
+
+    def test_yes_writes_the_next_menu_below_without_clearing(self):
+        s = self.start()
+        s.press(b"k")
+        s.enter_line("2")
+        for line in ["1", "2", "3", "2", "5"]:
+            s.expect(":")
+            s.enter_line(line)
+        s.expect("\nEnter the price :")
+        s.enter_line("40")
+        s.expect("\nThe no. of shelves are :5\nThe price is : 40\nThe total price to be paid is :80")
+        s.press(b"k")
+        s.enter_line("yes")
+        s.expect(CONTINUE + "yes\n\nyes" + MENU)
+        s.press(b"k")
+        s.enter_line("7")
+        s.expect(WRONG)
+        s.press(b"k")
+        s.enter_line("Yes")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertTrue(s.screen.endswith(CONTINUE + "Yes\n\nYes"))
+        self.assertEqual(s.screen.count(CLEAR), 1)
+        self.assertTrue(s.screen.startswith(CLEAR + MENU))
+
+    def test_text_that_is_not_a_number_gets_the_prompt_again(self):
+        s = self.start()
+        s.press(b"k")
+        s.enter_line("1")
+        s.expect("Enter length :")
+        s.enter_line("ten")
+        s.expect("ten\n\nEnter length :")
+        s.enter_line("99999999999")
+        s.expect("\nEnter length :")
+        s.enter_line("10")
+        s.expect("Enter width :")
+
+    def test_fractional_price_ends_the_program_after_its_order(self):
+        s = self.start()
+        s.press(b"k")
+        s.enter_line("1 1 1 1 3 teak 12.50")
+        s.expect("\nThe price is :12\nThe total price to be paid is :36")
+        s.press(b"k")
+        s.expect(CONTINUE + "\n.50")
+        self.assertEqual(s.wait_exit(), 0)
+
+
+class Waits(Case):
+    def test_menu_is_on_screen_and_the_wait_blocks_until_a_key(self):
+        s = self.start()
+        s.expect(MENU)
+        s.wait_for_mode(raw=True)
+        self.assert_waiting(s)
+        s.press(b"q")
+        s.wait_for_mode(raw=False)
+        self.assertTrue(s.quiet_for(0.2), "the key pressed at a wait is not echoed")
+        s.enter_line("3")
+        s.expect(WRONG)
+        self.assert_waiting(s)
+
+    def test_key_typed_with_the_choice_is_taken_by_the_wait(self):
+        s = self.start()
+        s.press(b"1\r")  # 1 and Enter typed at once: the wait takes the 1
+        s.wait_for_mode(raw=False)
+        self.assertTrue(s.quiet_for(BLOCK_CHECK), "the empty line must not end the choice read")
+        s.type(b"2\r")
+        s.expect("2\n\nEnter dimensions in inches\nEnter length :")
+        self.assertNotIn("1", s.screen[len(CLEAR + MENU):])
+
+    def test_second_wait_takes_the_first_letter_of_yes(self):
+        s = self.start()
+        s.press(b"k")
+        s.enter_line("4")
+        s.expect(WRONG)
+        s.press(b"yes\r")
+        s.expect(CONTINUE + "\nes")
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_words_after_yes_stay_queued_for_the_next_pass(self):
+        s = self.start()
+        s.press(b"k")
+        s.enter_line("4")
+        s.press(b"k")
+        s.enter_line("yes 2")
+        s.expect("yes" + MENU)
+        self.assert_waiting(s)
+        s.press(b"k")
+        s.expect("\nEnter dimensions in inches\nEnter length :")
+        s.enter_line("1 1 1 1 1 9")
+        s.expect("\nThe no. of shelves are :1\nThe price is : 9")
+
+    def test_keys_typed_ahead_survive_the_switch_to_raw_input(self):
+        s = self.start()
+        s.press(b"k")
+        s.enter_line("4")
+        s.press(b"k")
+        s.enter_line("yes")
+        s.type(b"z")  # typed before the next wait begins
+        s.expect("yes" + MENU)
+        time.sleep(0.2)
+        s.enter_line("1")
+        s.expect("\nEnter dimensions in inches")
+
+    def test_ctrl_c_ctrl_z_ctrl_s_at_a_wait_are_ordinary_keys(self):
+        for key in [b"\x03", b"\x1a", b"\x13", b"\x1c"]:
+            with self.subTest(key=key):
+                s = self.start()
+                s.press(key)
+                s.enter_line("1")
+                s.expect("Enter length :")
+                self.assertIsNone(s.status)
+                s.close()
+
+    # Each key, and whether its press also satisfies the wait after it.
+    KEYS = [
+        ("letter", b"a", False),
+        ("utf8", "é".encode(), False),
+        ("lone_esc", b"\x1b", False),
+        ("up", b"\x1b[A", True),
+        ("ctrl_right", b"\x1b[1;5C", True),
+        ("ss3_f1", b"\x1bOP", True),
+        ("f5_vt220", b"\x1b[15~", True),
+        ("shift_delete_rxvt", b"\x1b[3$", True),
+        ("linux_console_f2", b"\x1b[[B", True),
+        ("alt_x", b"\x1bx", True),
+        ("alt_up_by_esc_prefix", b"\x1b\x1b[A", True),
+    ]
+
+    def test_each_key_ends_one_wait_and_a_special_key_two(self):
+        for name, key, special in self.KEYS:
+            with self.subTest(name):
+                s = self.start()
+                s.press(key)
+                s.enter_line("3")  # a wrong number: nothing else is asked before the second wait
+                s.expect(WRONG)
+                if special:
+                    s.expect(CONTINUE, timeout=5)
+                    s.wait_for_mode(raw=False)
+                else:
+                    self.assert_waiting(s)
+                    self.assertNotIn("Do you wish", s.screen)
+                s.close()
+
+    def test_reports_that_are_no_key_press_are_skipped(self):
+        s = self.start()
+        s.press(b"\x1b[I\x1b[<0;5;5M\x1b[M !!")  # focus, SGR mouse, X10 mouse
+        self.assert_waiting(s)
+        s.press(b"k")
+        s.enter_line("1")  # had any byte of them reached standard input, this would be a wrong number
+        s.expect("Enter length :")
+        self.assertNotIn(WRONG, s.screen)
+
+
+class Redirection(Case):
+    ORDER = "1\n10 20 30\n4\nred\n25\nno\n"
+
+    def test_standard_input_from_a_file_still_waits_for_the_keyboard(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".txt") as typed:
+            typed.write(self.ORDER)
+            typed.flush()
+            s = self.start(stdin_path=typed.name)
+            s.expect(MENU)
+            self.assert_waiting(s)
+            s.press(b"k")
+            s.expect(CHAIR_SHOWN)
+            self.assert_waiting(s)
+            s.press(b"k")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertEqual(s.screen, CLEAR + MENU + "\nEnter dimensions in inches\nEnter length :Enter width :"
+                             "Enter height :\nEnter quantity :\nEnter the desired colour :Enter the price :"
+                             + CHAIR_SHOWN + CONTINUE + "\nno")
+
+    def run_without_terminal(self, typed):
+        return subprocess.run([BINARY], input=typed.encode(), capture_output=True, start_new_session=True,
+                              timeout=20, env=dict(os.environ, TERM="xterm"))
+
+    def test_without_a_terminal_the_waits_do_not_wait(self):
+        done = self.run_without_terminal(self.ORDER)
+        self.assertEqual(done.returncode, 0)
+        self.assertEqual(done.stdout.decode(), MENU + "\nEnter dimensions in inches\nEnter length :Enter width :"
+                         "Enter height :\nEnter quantity :\nEnter the desired colour :Enter the price :"
+                         + CHAIR_SHOWN + CONTINUE + "\nno")
+        self.assertEqual(done.stderr, b"")
+
+    def test_end_of_input_ends_at_once_with_status_1(self):
+        for typed, last in [("", MENU), ("1\n10 20", "Enter height :"), ("2", "Enter length :"),
+                            ("1 1 1 1 1 red 1", CONTINUE), ("1 1 1 1 x", "\nEnter quantity :")]:
+            with self.subTest(typed=typed):
+                done = self.run_without_terminal(typed)
+                self.assertEqual(done.returncode, 1)
+                self.assertTrue(done.stdout.decode().endswith(last), done.stdout)
+
+    def test_end_of_input_typed_at_the_terminal(self):
+        s = self.start()
+        s.press(b"k")
+        s.wait_for_mode(raw=False)
+        s.type(b"\x04")  # Ctrl+D on an empty line
+        self.assertEqual(s.wait_exit(), 1 << 8)
+        self.assertEqual(s.screen, CLEAR + MENU)
+        self.assert_mode_restored(s)
+
+    def test_dumb_terminal_gets_no_escape_sequence(self):
+        s = self.start(env={"TERM": "dumb"})
+        s.expect(MENU)
+        self.assertEqual(s.screen, MENU)
+
+
+class Signals(Case):
+    def test_signal_during_a_wait_restores_the_terminal(self):
+        for number in [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT]:
+            with self.subTest(signal=number.name):
+                s = self.start()
+                s.expect(MENU)
+                s.wait_for_mode(raw=True)
+                s.signal(number)
+                status = s.wait_exit()
+                self.assertTrue(os.WIFSIGNALED(status))
+                self.assertEqual(os.WTERMSIG(status), number)
+                self.assert_mode_restored(s)
+                s.close()
+
+
+@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
+class ScreenInAnEmulator(Case):
+    def test_screen_is_cleared_and_the_menu_starts_on_the_second_line(self):
+        server = f"furniture-test-{os.getpid()}"
+        tmux = ["tmux", "-L", server, "-f", "/dev/null"]
+        self.addCleanup(subprocess.run, tmux + ["kill-server"], capture_output=True)
+        script = "for i in $(seq 40); do echo old text $i; done; exec " + BINARY
+        subprocess.run(tmux + ["new-session", "-d", "-x", "60", "-y", "20", "sh", "-c", script], check=True,
+                       env=dict(os.environ, TERM="xterm"))
+        deadline = time.monotonic() + 10
+        screen = []
+        while time.monotonic() < deadline:
+            screen = subprocess.run(tmux + ["capture-pane", "-p"], capture_output=True, text=True).stdout.split("\n")
+            if "[2] Bookshelf to be purchased" in screen:
+                break
+            time.sleep(0.05)
+        self.assertEqual(screen[:3], ["", "[1] Chair to be purchased", "[2] Bookshelf to be purchased"])
+        self.assertFalse(any("old text" in line for line in screen), screen)
+        cursor = subprocess.run(tmux + ["display", "-p", "#{cursor_x},#{cursor_y}"], capture_output=True,
+                                text=True).stdout.strip()
+        self.assertEqual(cursor, "0,3")
+
+
+if __name__ == "__main__":
+    unittest.main()
