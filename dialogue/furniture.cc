@@ -20,8 +20,7 @@ void Furniture::showDetails(Console &console) const {
 }
 
 bool Chair::enterDetails(Console &console) {
-  return Furniture::enterDetails(console) &&
-         console.ask("\nEnter the desired colour :", colour) &&
+  return Furniture::enterDetails(console) && console.ask("\nEnter the desired colour :", colour) &&
          console.ask("Enter the price :", price);
 }
 
@@ -36,8 +35,7 @@ void Chair::showDetails(Console &console) const {
 }
 
 bool Bookshelf::enterDetails(Console &console) {
-  return Furniture::enterDetails(console) &&
-         console.ask("\nEnter the no. of shelves :", shelves) &&
+  return Furniture::enterDetails(console) && console.ask("\nEnter the no. of shelves :", shelves) &&
          console.ask("\nEnter the price :", price);
 }
 

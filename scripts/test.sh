@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs what the tests need when it is missing, builds, and runs every test.
+# Installs what the tests need when it is missing, then proves the program:
+# formatting and static analysis, fuzzing, the whole suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the end-to-end tests under
+# valgrind, and last the whole suite on the ordinary build. Warnings are
+# errors with both GCC and Clang.
+#
+#   FUZZ_SECONDS=600 bash scripts/test.sh   fuzz each target longer (default 20 s)
+#   QUICK=1 bash scripts/test.sh            only the ordinary build and its tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev python3 tmux)
+[[ -n "${QUICK:-}" ]] || packages+=(clang libclang-rt-14-dev clang-tidy clang-format valgrind)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -13,6 +21,46 @@ if ((${#missing[@]})); then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+step() { printf '\n== %s\n' "$*"; }
+sources() { find main.cc dialogue terminal tests -name '*.cc' -o -name '*.h'; }
+
+step "build with GCC"
 cmake -S . -B build -G Ninja -DFURNITURE_WERROR=ON
 cmake --build build
+
+if [[ -z "${QUICK:-}" ]]; then
+  step "formatting"
+  sources | xargs clang-format --dry-run --Werror
+
+  step "static analysis"
+  find main.cc dialogue terminal -name '*.cc' | xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet
+
+  step "fuzzing, ${FUZZ_SECONDS:-20} s a target"
+  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFURNITURE_FUZZ=ON -DFURNITURE_TESTS=OFF -DFURNITURE_WERROR=ON
+  cmake --build build-fuzz
+  for target in key_decoder token_reader dialogue; do
+    mkdir -p "build-fuzz/corpus/$target"
+    log="build-fuzz/$target.log"
+    status=0
+    "build-fuzz/tests/fuzz/${target}_fuzz" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 \
+      -artifact_prefix="build-fuzz/${target}-" "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target" \
+      >"$log" 2>&1 || status=$?
+    if ((status != 0)); then
+      tail -n 60 "$log"
+      exit "$status"
+    fi
+    echo "$target: $(grep -E '^Done' "$log")"
+  done
+
+  step "all tests with AddressSanitizer and UndefinedBehaviorSanitizer (Clang)"
+  CXX=clang++ cmake -S . -B build-asan -G Ninja -DFURNITURE_SANITIZE=ON -DFURNITURE_WERROR=ON
+  cmake --build build-asan
+  ctest --test-dir build-asan --output-on-failure
+
+  step "end-to-end tests under valgrind"
+  FURNITURE_RUNNER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
+    ctest --test-dir build -R end_to_end --output-on-failure
+fi
+
+step "all tests"
 ctest --test-dir build --output-on-failure

@@ -54,8 +54,7 @@ Arrival nextByte(int fd, int timeLimit) {
 
 } // namespace
 
-ControllingTerminal::ControllingTerminal()
-    : tty_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
+ControllingTerminal::ControllingTerminal() : tty_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
 
 void ControllingTerminal::clearScreen() {
   if (tty_ && understandsEscapes()) {

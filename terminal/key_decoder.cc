@@ -31,8 +31,7 @@ int continuationsAfter(unsigned char lead) {
 bool isValidCodePoint(int codePoint, int length) {
   constexpr std::array<int, 5> smallest{0, 0, 0x80, 0x800, 0x10000};
   const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-  return codePoint >= smallest.at(static_cast<std::size_t>(length)) && codePoint <= 0x10FFFF &&
-         !surrogate;
+  return codePoint >= smallest.at(static_cast<std::size_t>(length)) && codePoint <= 0x10FFFF && !surrogate;
 }
 
 // A keypad key in application mode (ESC O p is 0), which types a character.
@@ -155,18 +154,15 @@ std::optional<Key> KeyDecoder::inCsi(unsigned char byte) {
     state_ = State::linuxFunction;
     return std::nullopt;
   }
+  if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
+    return finishCsi(byte); // rxvt ends Shift+key with '$' in place of a final byte
+  }
   if (byte >= '0' && byte <= '9') {
     addDigit(byte);
   } else if (byte == ';') {
     parameterCount_ = std::min(std::max(parameterCount_, 1) + 1, maxParameters + 1);
-  } else if (byte >= 0x3A && byte <= 0x3F) {
-    unusual_ = true; // ':' or a private marker: a report, not a key
-  } else if (byte == '$') {
-    return finishCsi(byte); // rxvt ends Shift+key with '$', not a final byte
-  } else if (byte >= 0x20 && byte <= 0x2F) {
-    unusual_ = true;
-  } else if (byte >= 0x40 && byte <= 0x7E) {
-    return finishCsi(byte);
+  } else if (byte >= 0x20 && byte <= 0x3F) {
+    unusual_ = true; // ':', a private marker or an intermediate: a report, not a key
   } else {
     return abandon(byte);
   }

@@ -21,7 +21,7 @@ extern "C" void restoreAndResignal(int signal) {
   struct sigaction defaultAction {};
   defaultAction.sa_handler = SIG_DFL;
   ::sigaction(signal, &defaultAction, nullptr);
-  ::raise(signal); // delivered as the handler returns, and ends the program
+  (void)::raise(signal); // delivered as the handler returns, and ends the program
 }
 
 void installHandlers(int tty, const termios &saved) {

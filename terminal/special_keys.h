@@ -6,8 +6,30 @@
 namespace terminal {
 
 enum class SpecialKey : std::uint8_t {
-  up, down, right, left, home, end, pageUp, pageDown, insert, erase, begin, backTab,
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  up,
+  down,
+  right,
+  left,
+  home,
+  end,
+  pageUp,
+  pageDown,
+  insert,
+  erase,
+  begin,
+  backTab,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12
 };
 
 struct Modifiers {

@@ -81,8 +81,7 @@ ReadStatus TokenReader::readWord(std::string &word) {
     return ReadStatus::endOfInput;
   }
   word.clear();
-  for (int next = input_.sgetc(); next != endOfInput && !isWhitespace(next);
-       next = input_.snextc()) {
+  for (int next = input_.sgetc(); next != endOfInput && !isWhitespace(next); next = input_.snextc()) {
     word.push_back(std::streambuf::traits_type::to_char_type(next));
   }
   return ReadStatus::ok;
@@ -99,8 +98,6 @@ void TextWriter::write(std::int64_t number) {
   write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
-void prepareStandardStreams() {
-  std::ios::sync_with_stdio(false);
-}
+void prepareStandardStreams() { std::ios::sync_with_stdio(false); }
 
 } // namespace terminal

@@ -45,10 +45,9 @@ TEST(Chair, AsksAgainForTextThatIsNotANumber) {
   ScriptedConsole user("1 2 3\nmany\n99999999999\n2\nblue\n5\n");
   Chair chair;
   ASSERT_TRUE(chair.enterDetails(user.console));
-  EXPECT_EQ(user.transcript.str(),
-            "\nEnter dimensions in inches\nEnter length :Enter width :Enter height :"
-            "\nEnter quantity :\nEnter quantity :\nEnter quantity :"
-            "\nEnter the desired colour :Enter the price :");
+  EXPECT_EQ(user.transcript.str(), "\nEnter dimensions in inches\nEnter length :Enter width :Enter height :"
+                                   "\nEnter quantity :\nEnter quantity :\nEnter quantity :"
+                                   "\nEnter the desired colour :Enter the price :");
   EXPECT_EQ(chair.quantity, 2);
 }
 

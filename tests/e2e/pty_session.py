@@ -4,11 +4,14 @@ import os
 import pty
 import resource
 import select
+import shlex
 import signal
 import termios
 import time
 
 BINARY = os.environ.get("FURNITURE_BINARY", os.path.join(os.path.dirname(__file__), "..", "..", "build", "furniture"))
+# A wrapper such as valgrind may be named to run the program under it.
+COMMAND = shlex.split(os.environ.get("FURNITURE_RUNNER", "")) + [BINARY]
 CLEAR = "\x1b[H\x1b[2J"
 ENTER = b"\r"  # what the Enter key sends; the terminal turns it into a line break
 
@@ -26,7 +29,7 @@ class Session:
                 resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
                 if stdin_path is not None:
                     os.dup2(os.open(stdin_path, os.O_RDONLY), 0)
-                os.execve(BINARY, [BINARY], environment)
+                os.execvpe(COMMAND[0], COMMAND, environment)
             finally:
                 os._exit(127)
         self.pid, self.master = pid, master

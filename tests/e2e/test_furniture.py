@@ -1,6 +1,7 @@
 """The built program under a real pseudo-terminal, used as a person would."""
 
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -8,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from pty_session import BINARY, CLEAR, Session
+from pty_session import CLEAR, COMMAND, Session
 
 MENU = "\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n"
 CHAIR_SHOWN = ("\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4"
@@ -228,7 +229,7 @@ class Redirection(Case):
                              + CHAIR_SHOWN + CONTINUE + "\nno")
 
     def run_without_terminal(self, typed):
-        return subprocess.run([BINARY], input=typed.encode(), capture_output=True, start_new_session=True,
+        return subprocess.run(COMMAND, input=typed.encode(), capture_output=True, start_new_session=True,
                               timeout=20, env=dict(os.environ, TERM="xterm"))
 
     def test_without_a_terminal_the_waits_do_not_wait(self):
@@ -283,7 +284,7 @@ class ScreenInAnEmulator(Case):
         server = f"furniture-test-{os.getpid()}"
         tmux = ["tmux", "-L", server, "-f", "/dev/null"]
         self.addCleanup(subprocess.run, tmux + ["kill-server"], capture_output=True)
-        script = "for i in $(seq 40); do echo old text $i; done; exec " + BINARY
+        script = "for i in $(seq 40); do echo old text $i; done; exec " + shlex.join(COMMAND)
         subprocess.run(tmux + ["new-session", "-d", "-x", "60", "-y", "20", "sh", "-c", script], check=True,
                        env=dict(os.environ, TERM="xterm"))
         deadline = time.monotonic() + 10

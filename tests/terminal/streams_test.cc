@@ -84,7 +84,8 @@ TEST(TokenReader, LeavesTheLineBreakQueued) {
   terminal::TokenReader reader(buffer);
   std::int32_t number = 0;
   ASSERT_EQ(reader.readNumber(number), ReadStatus::ok);
-  EXPECT_EQ(buffer.str().substr(static_cast<std::size_t>(buffer.pubseekoff(0, std::ios::cur, std::ios::in))), "\nrest");
+  EXPECT_EQ(buffer.str().substr(static_cast<std::size_t>(buffer.pubseekoff(0, std::ios::cur, std::ios::in))),
+            "\nrest");
 }
 
 // Counts the flushes the writer asks of its stream.
@@ -114,8 +115,9 @@ TEST(TextWriter, WritesPlainDecimal) {
   std::ostringstream output;
   output.imbue(std::locale::classic());
   terminal::TextWriter writer(output);
-  for (const std::int64_t number : {std::int64_t{0}, std::int64_t{1234567}, std::numeric_limits<std::int64_t>::min(),
-                                    std::numeric_limits<std::int64_t>::max()}) {
+  for (const std::int64_t number :
+       {std::int64_t{0}, std::int64_t{1234567}, std::numeric_limits<std::int64_t>::min(),
+        std::numeric_limits<std::int64_t>::max()}) {
     writer.write(number);
     writer.write(" ");
   }
