@@ -7,10 +7,11 @@
 #
 #   FUZZ_SECONDS=600 bash scripts/test.sh   fuzz each target longer (default 20 s)
 #   QUICK=1 bash scripts/test.sh            only the ordinary build and its tests
+#   CI=true bash scripts/test.sh            also installs and removes the package with apt
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ libgtest-dev python3 tmux)
+packages=(cmake ninja-build g++ libgtest-dev python3 tmux dpkg-dev mandoc groff-base man-db)
 [[ -n "${QUICK:-}" ]] || packages+=(clang libclang-rt-14-dev clang-tidy clang-format valgrind)
 missing=()
 for package in "${packages[@]}"; do
@@ -63,4 +64,6 @@ if [[ -z "${QUICK:-}" ]]; then
 fi
 
 step "all tests"
+# On CI's throwaway machine the package is also installed and removed with apt.
+[[ "${CI:-}" == true ]] && export FURNITURE_SYSTEM_INSTALL=1
 ctest --test-dir build --output-on-failure

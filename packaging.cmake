@@ -1,0 +1,33 @@
+# Installation and the Debian package. The version is the project's own.
+include(GNUInstallDirs)
+
+set(FURNITURE_MAINTAINER "The furniture developers <furniture@localhost>"
+    CACHE STRING "Maintainer named in the Debian package")
+
+# Debian keeps manual pages compressed; -n leaves the time out, so the
+# package is the same from one build to the next.
+set(manual ${PROJECT_BINARY_DIR}/furniture.1.gz)
+add_custom_command(OUTPUT ${manual}
+  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/doc/furniture.1 > ${manual}
+  DEPENDS doc/furniture.1 VERBATIM)
+add_custom_target(manual ALL DEPENDS ${manual})
+
+install(TARGETS furniture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME furniture)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "price a purchase of chairs or bookshelves")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "An interactive terminal program: pick chairs or bookshelves, type the
+dimensions, the quantity, the colour or number of shelves and the price of
+one piece, and it shows every value back with the total to pay.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${FURNITURE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
