@@ -3,7 +3,6 @@
 #include "terminal/terminal.h"
 
 #include <cstdint>
-#include <iosfwd>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -14,7 +13,7 @@ namespace dialogue {
 // standard streams' rules, with the asking of a value built on them.
 class Console {
 public:
-  Console(terminal::Terminal &terminal, std::streambuf &input, std::ostream &output)
+  Console(terminal::Terminal &terminal, std::streambuf &input, std::streambuf &output)
       : terminal_(terminal), reader_(input), writer_(output) {}
 
   void clearScreen() { terminal_.clearScreen(); }

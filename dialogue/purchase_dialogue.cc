@@ -1,7 +1,6 @@
 #include "dialogue/dialogue.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 namespace dialogue {
@@ -60,9 +59,9 @@ int runPurchaseDialogue(Console &console) {
 }
 
 int runPurchaseDialogue() {
-  terminal::prepareStandardStreams();
+  terminal::StandardStreams streams;
   terminal::ControllingTerminal terminal;
-  Console console(terminal, *std::cin.rdbuf(), std::cout);
+  Console console(terminal, streams.input, streams.output);
   return runPurchaseDialogue(console);
 }
 

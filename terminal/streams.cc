@@ -1,6 +1,9 @@
 #include "terminal/streams.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <iostream>
 #include <limits>
@@ -88,8 +91,8 @@ ReadStatus TokenReader::readWord(std::string &word) {
 }
 
 void TextWriter::write(std::string_view text) {
-  output_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  output_.flush();
+  output_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+  output_.pubsync();
 }
 
 void TextWriter::write(std::int64_t number) {
@@ -98,6 +101,39 @@ void TextWriter::write(std::int64_t number) {
   write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
-void prepareStandardStreams() { std::ios::sync_with_stdio(false); }
+std::streamsize UnbufferedOutput::xsputn(const char *text, std::streamsize count) {
+  std::streamsize done = 0;
+  while (done < count) {
+    const ssize_t written = ::write(fd_, text + done, static_cast<std::size_t>(count - done));
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      break;
+    }
+    done += written;
+  }
+  return done;
+}
+
+UnbufferedOutput::int_type UnbufferedOutput::overflow(int_type character) {
+  if (traits_type::eq_int_type(character, traits_type::eof())) {
+    return traits_type::not_eof(character);
+  }
+  const char byte = traits_type::to_char_type(character);
+  return xsputn(&byte, 1) == 1 ? character : traits_type::eof();
+}
+
+namespace {
+
+// Unties std::cin from C stdio first, which gives it a buffer of its own.
+std::streambuf &standardInput() {
+  std::ios::sync_with_stdio(false);
+  return *std::cin.rdbuf();
+}
+
+} // namespace
+
+StandardStreams::StandardStreams() : input(standardInput()), output(STDOUT_FILENO) {}
 
 } // namespace terminal

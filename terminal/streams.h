@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -39,17 +38,36 @@ private:
 // screen before the program waits for a key or for input.
 class TextWriter {
 public:
-  explicit TextWriter(std::ostream &output) : output_(output) {}
+  explicit TextWriter(std::streambuf &output) : output_(output) {}
 
   void write(std::string_view text);
   void write(std::int64_t number);
 
 private:
-  std::ostream &output_;
+  std::streambuf &output_;
 };
 
-// Unties the standard streams from C stdio so that each has a buffer of its
-// own; called once before the first read or write.
-void prepareStandardStreams();
+// A file descriptor written without a buffer in between: each text handed to
+// it goes out in one write call, so there is never anything left to flush.
+class UnbufferedOutput final : public std::streambuf {
+public:
+  explicit UnbufferedOutput(int fd) : fd_(fd) {}
+
+protected:
+  std::streamsize xsputn(const char *text, std::streamsize count) override;
+  int_type overflow(int_type character) override;
+
+private:
+  int fd_;
+};
+
+// The process's standard input, read through a buffer of its own, and its
+// standard output, written unbuffered.
+struct StandardStreams {
+  StandardStreams();
+
+  std::streambuf &input;
+  UnbufferedOutput output;
+};
 
 } // namespace terminal

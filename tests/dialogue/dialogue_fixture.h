@@ -14,5 +14,5 @@ struct ScriptedConsole {
   std::stringbuf input;
   std::ostringstream transcript;
   FakeTerminal terminal{transcript};
-  dialogue::Console console{terminal, input, transcript};
+  dialogue::Console console{terminal, input, *transcript.rdbuf()};
 };

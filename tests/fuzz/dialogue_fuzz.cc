@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   CountingSink sink;
   std::ostream output(&sink);
   FakeTerminal terminal(output);
-  dialogue::Console console(terminal, input, output);
+  dialogue::Console console(terminal, input, sink);
   const int status = dialogue::runPurchaseDialogue(console);
   if ((status != EXIT_SUCCESS && status != EXIT_FAILURE) ||
       sink.written > mostWrittenPerByteRead * (size + 1)) {

@@ -102,8 +102,7 @@ protected:
 
 TEST(TextWriter, FlushesEveryWrite) {
   CountingBuffer buffer;
-  std::ostream output(&buffer);
-  terminal::TextWriter writer(output);
+  terminal::TextWriter writer(buffer);
   writer.write("\nThe price is :");
   EXPECT_EQ(buffer.flushes, 1);
   writer.write(std::int64_t{-15});
@@ -112,8 +111,7 @@ TEST(TextWriter, FlushesEveryWrite) {
 }
 
 TEST(TextWriter, WritesPlainDecimal) {
-  std::ostringstream output;
-  output.imbue(std::locale::classic());
+  std::stringbuf output;
   terminal::TextWriter writer(output);
   for (const std::int64_t number :
        {std::int64_t{0}, std::int64_t{1234567}, std::numeric_limits<std::int64_t>::min(),
