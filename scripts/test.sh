@@ -34,7 +34,7 @@ if [[ -z "${QUICK:-}" ]]; then
   sources | xargs clang-format --dry-run --Werror
 
   step "static analysis"
-  find main.cc dialogue terminal -name '*.cc' | xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet
+  find main.cc dialogue terminal tests/terminal tests/dialogue -name '*.cc' | xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet
 
   step "fuzzing, ${FUZZ_SECONDS:-20} s a target"
   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFURNITURE_FUZZ=ON -DFURNITURE_TESTS=OFF -DFURNITURE_WERROR=ON
