@@ -77,15 +77,17 @@ def throughput(binary, floor, folder, sizes, repeats):
                  program_writes == per_literal == floor_writes))
     for count in sizes:
         path = orders_file(folder, count)
-        program_times, floor_times = [], []
+        program_times, floor_times, ratios = [], [], []
         for _ in range(repeats(count)):
+            # Run back to back, so that a slow spell of the machine falls on both.
             program_times.append(run_scripted([binary], path))
             floor_times.append(run_scripted([floor, str(count)], path))
+            ratios.append(program_times[-1] / floor_times[-1])
         program, base = statistics.median(program_times), statistics.median(floor_times)
-        ratio = program / base
+        ratio = statistics.median(ratios)
         rows.append((f"N={count:,}: orders/s, program / floor", f"{count / program:,.0f} / {count / base:,.0f}",
                      "", None))
-        rows.append((f"N={count:,}: time vs floor", f"{ratio:.2f}x", "<= 1.25x", ratio <= 1.25))
+        rows.append((f"N={count:,}: time vs floor, median of {len(ratios)} pairs", f"{ratio:.2f}x", "<= 1.25x", ratio <= 1.25))
     return rows
 
 
@@ -175,7 +177,7 @@ def main():
     large = sizes[-1]
     with tempfile.TemporaryDirectory() as folder:
         rows = latency(binary, 20 if options.small else 300)
-        rows += throughput(binary, floor, folder, sizes, lambda n: 3 if n >= 100_000 else 11)
+        rows += throughput(binary, floor, folder, sizes, lambda n: 3 if n >= 1_000_000 else 7 if n >= 100_000 else 21)
         rows += memory(binary, folder, large)
     width = max(len(row[0]) for row in rows)
     print(f"| {'measure':<{width}} | figure | target | met |")

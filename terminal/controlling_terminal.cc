@@ -20,19 +20,6 @@ bool understandsEscapes() {
   return type != nullptr && *type != '\0' && std::string_view(type) != "dumb";
 }
 
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
 // Waits up to timeLimit milliseconds for one byte and reads just that byte,
 // so that whatever follows stays queued for the next reader.
 Arrival nextByte(int fd, int timeLimit) {

@@ -55,14 +55,7 @@ std::optional<Key> KeyDecoder::feed(unsigned char byte) {
   case State::ground: return ground(byte);
   case State::escape: return afterEscape(byte);
   case State::csi: return inCsi(byte);
-  case State::linuxFunction: {
-    state_ = State::ground;
-    if (byte >= 'A' && byte <= 'E') {
-      const auto key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + (byte - 'A'));
-      return finish(Key::special(secondCode(key, {.alt = alt_})));
-    }
-    return abandon(byte);
-  }
+  case State::linuxFunction: return inLinuxFunction(byte);
   case State::ss3: return inSs3(byte);
   case State::mouse:
     if (--mouseBytesLeft_ == 0) {
@@ -199,6 +192,14 @@ std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
     return finish(std::nullopt); // focus, mouse and other reports, unknown keys
   }
   return finish(Key::special(secondCode(*key, modifiers)));
+}
+
+std::optional<Key> KeyDecoder::inLinuxFunction(unsigned char byte) {
+  if (byte >= 'A' && byte <= 'E') {
+    const auto key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + (byte - 'A'));
+    return finish(Key::special(secondCode(key, {.alt = alt_})));
+  }
+  return abandon(byte);
 }
 
 std::optional<Key> KeyDecoder::inSs3(unsigned char byte) {

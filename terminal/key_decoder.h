@@ -36,6 +36,7 @@ private:
   std::optional<Key> ground(unsigned char byte);
   std::optional<Key> afterEscape(unsigned char byte);
   std::optional<Key> inCsi(unsigned char byte);
+  std::optional<Key> inLinuxFunction(unsigned char byte);
   std::optional<Key> inSs3(unsigned char byte);
   std::optional<Key> inUtf8(unsigned char byte);
   std::optional<Key> finishCsi(unsigned char final);

@@ -1,9 +1,10 @@
 #include "terminal/streams.h"
 
+#include "terminal/file_descriptor.h"
+
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <iostream>
 #include <limits>
@@ -102,18 +103,7 @@ void TextWriter::write(std::int64_t number) {
 }
 
 std::streamsize UnbufferedOutput::xsputn(const char *text, std::streamsize count) {
-  std::streamsize done = 0;
-  while (done < count) {
-    const ssize_t written = ::write(fd_, text + done, static_cast<std::size_t>(count - done));
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      break;
-    }
-    done += written;
-  }
-  return done;
+  return static_cast<std::streamsize>(writeAll(fd_, std::string_view(text, static_cast<std::size_t>(count))));
 }
 
 UnbufferedOutput::int_type UnbufferedOutput::overflow(int_type character) {
