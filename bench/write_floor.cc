@@ -11,14 +11,17 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array chairOrder{"\n[1] Chair to be purchased"sv,
-                                "\n[2] Bookshelf to be purchased\n"sv,
-                                "\nEnter dimensions in inches"sv,
-                                "\nEnter length :"sv,
-                                "Enter width :"sv,
-                                "Enter height :"sv,
-                                "\nEnter quantity :"sv,
-                                "\nEnter the desired colour :"sv,
+// What every order writes first: the menu and the shared prompts.
+constexpr std::array opening{"\n[1] Chair to be purchased"sv,
+                             "\n[2] Bookshelf to be purchased\n"sv,
+                             "\nEnter dimensions in inches"sv,
+                             "\nEnter length :"sv,
+                             "Enter width :"sv,
+                             "Enter height :"sv,
+                             "\nEnter quantity :"sv};
+
+// The rest of each kind's order, for the values the benchmark types.
+constexpr std::array chairOrder{"\nEnter the desired colour :"sv,
                                 "Enter the price :"sv,
                                 "\nThe length is :"sv,
                                 "10"sv,
@@ -37,14 +40,7 @@ constexpr std::array chairOrder{"\n[1] Chair to be purchased"sv,
                                 "\nDo you wish to continue yes/no :"sv,
                                 "\n"sv};
 
-constexpr std::array bookshelfOrder{"\n[1] Chair to be purchased"sv,
-                                    "\n[2] Bookshelf to be purchased\n"sv,
-                                    "\nEnter dimensions in inches"sv,
-                                    "\nEnter length :"sv,
-                                    "Enter width :"sv,
-                                    "Enter height :"sv,
-                                    "\nEnter quantity :"sv,
-                                    "\nEnter the no. of shelves :"sv,
+constexpr std::array bookshelfOrder{"\nEnter the no. of shelves :"sv,
                                     "\nEnter the price :"sv,
                                     "\nThe length is :"sv,
                                     "1"sv,
@@ -78,6 +74,9 @@ void put(std::string_view text) {
 int main(int argc, char **argv) {
   const long orders = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
   for (long order = 0; order < orders; ++order) {
+    for (const std::string_view text : opening) {
+      put(text);
+    }
     for (const std::string_view text : order % 2 == 0 ? chairOrder : bookshelfOrder) {
       put(text);
     }

@@ -22,6 +22,12 @@ public:
   void write(std::string_view text) { writer_.write(text); }
   void write(std::int64_t number) { writer_.write(number); }
 
+  // A label, then its value right after it: two writes.
+  template <typename Value> void show(std::string_view label, const Value &value) {
+    write(label);
+    write(value);
+  }
+
   terminal::ReadStatus readNumber(std::int32_t &value) { return reader_.readNumber(value); }
 
   // Writes the prompt and reads the value; text that is not a number gets the

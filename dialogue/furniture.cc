@@ -9,14 +9,10 @@ bool Furniture::enterDetails(Console &console) {
 }
 
 void Furniture::showDetails(Console &console) const {
-  console.write("\nThe length is :");
-  console.write(length);
-  console.write("\nThe wiidth is :");
-  console.write(width);
-  console.write("\nThe height is :");
-  console.write(height);
-  console.write("\nThe quantity is :");
-  console.write(quantity);
+  console.show("\nThe length is :", length);
+  console.show("\nThe wiidth is :", width);
+  console.show("\nThe height is :", height);
+  console.show("\nThe quantity is :", quantity);
 }
 
 bool Chair::enterDetails(Console &console) {
@@ -26,12 +22,9 @@ bool Chair::enterDetails(Console &console) {
 
 void Chair::showDetails(Console &console) const {
   Furniture::showDetails(console);
-  console.write("\nThe colour is :");
-  console.write(colour);
-  console.write("\nThe price is :");
-  console.write(price);
-  console.write("\nThe total price to be paid is :");
-  console.write(totalPrice());
+  console.show("\nThe colour is :", colour);
+  console.show("\nThe price is :", price);
+  console.show("\nThe total price to be paid is :", totalPrice());
 }
 
 bool Bookshelf::enterDetails(Console &console) {
@@ -41,12 +34,9 @@ bool Bookshelf::enterDetails(Console &console) {
 
 void Bookshelf::showDetails(Console &console) const {
   Furniture::showDetails(console);
-  console.write("\nThe no. of shelves are :");
-  console.write(shelves);
-  console.write("\nThe price is : ");
-  console.write(price);
-  console.write("\nThe total price to be paid is :");
-  console.write(totalPrice());
+  console.show("\nThe no. of shelves are :", shelves);
+  console.show("\nThe price is : ", price);
+  console.show("\nThe total price to be paid is :", totalPrice());
 }
 
 } // namespace dialogue
