@@ -152,9 +152,10 @@ class Waits(Case):
         s.press(b"k")
         s.enter_line("4")
         s.press(b"k")
+        s.expect(CONTINUE)
         s.enter_line("yes")
-        s.type(b"z")  # typed before the next wait begins
-        s.expect("yes" + MENU)
+        s.type(b"z")  # typed before the next wait begins; its echo may fall anywhere in what follows
+        s.expect(MENU)
         time.sleep(0.2)
         s.enter_line("1")
         s.expect("\nEnter dimensions in inches")
