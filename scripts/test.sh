@@ -26,7 +26,7 @@ step() { printf '\n== %s\n' "$*"; }
 sources() { find main.cc dialogue terminal tests -name '*.cc' -o -name '*.h'; }
 
 step "build with GCC"
-cmake -S . -B build -G Ninja -DFURNITURE_WERROR=ON
+cmake -S . -B build -G Ninja -DFURNITURE_TESTS=ON -DFURNITURE_WERROR=ON
 cmake --build build
 
 if [[ -z "${QUICK:-}" ]]; then
@@ -37,7 +37,7 @@ if [[ -z "${QUICK:-}" ]]; then
   find main.cc dialogue terminal tests/terminal tests/dialogue -name '*.cc' | xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet
 
   step "fuzzing, ${FUZZ_SECONDS:-20} s a target"
-  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFURNITURE_FUZZ=ON -DFURNITURE_TESTS=OFF -DFURNITURE_WERROR=ON
+  CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFURNITURE_FUZZ=ON -DFURNITURE_WERROR=ON
   cmake --build build-fuzz
   for target in key_decoder token_reader dialogue; do
     mkdir -p "build-fuzz/corpus/$target"
@@ -54,7 +54,7 @@ if [[ -z "${QUICK:-}" ]]; then
   done
 
   step "all tests with AddressSanitizer and UndefinedBehaviorSanitizer (Clang)"
-  CXX=clang++ cmake -S . -B build-asan -G Ninja -DFURNITURE_SANITIZE=ON -DFURNITURE_WERROR=ON
+  CXX=clang++ cmake -S . -B build-asan -G Ninja -DFURNITURE_TESTS=ON -DFURNITURE_SANITIZE=ON -DFURNITURE_WERROR=ON
   cmake --build build-asan
   ctest --test-dir build-asan --output-on-failure
 
