@@ -20,7 +20,7 @@ class Session:
     """The program on its own terminal; `screen` is all it has shown so far,
     typed echo included, with the terminal's CR LF read as one line break."""
 
-    def __init__(self, stdin_path=None, env=None):
+    def __init__(self, stdin_path=None, stdout_path=None, env=None):
         environment = dict(os.environ, TERM="xterm")
         environment.update(env or {})
         pid, master = pty.fork()
@@ -29,6 +29,8 @@ class Session:
                 resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
                 if stdin_path is not None:
                     os.dup2(os.open(stdin_path, os.O_RDONLY), 0)
+                if stdout_path is not None:
+                    os.dup2(os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), 1)
                 os.execvpe(COMMAND[0], COMMAND, environment)
             finally:
                 os._exit(127)

@@ -229,6 +229,22 @@ class Redirection(Case):
                              "Enter height :\nEnter quantity :\nEnter the desired colour :Enter the price :"
                              + CHAIR_SHOWN + CONTINUE + "\nno")
 
+    def test_output_to_a_file_still_clears_the_terminal(self):
+        with tempfile.TemporaryDirectory() as folder:
+            written = os.path.join(folder, "out.txt")
+            s = self.start(stdout_path=written)
+            s.wait_for_mode(raw=True)
+            self.assertTrue(s.quiet_for(0.2))
+            self.assertEqual(s.screen, CLEAR)
+            s.press(b"k")
+            s.enter_line("6")
+            s.press(b"k")
+            s.enter_line("no")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertEqual(s.screen, CLEAR + "6\nno\n")  # only the echo of what was typed
+            with open(written) as output:
+                self.assertEqual(output.read(), MENU + WRONG + CONTINUE + "\nno")
+
     def run_without_terminal(self, typed):
         return subprocess.run(COMMAND, input=typed.encode(), capture_output=True, start_new_session=True,
                               timeout=20, env=dict(os.environ, TERM="xterm"))
