@@ -4,10 +4,7 @@
 #   bash bench/run.sh --small   a quick run that keeps the benchmark working
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for package in cmake ninja-build g++ python3 strace time; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    { apt-get update && apt-get install -y --no-install-recommends cmake ninja-build g++ python3 strace time; break; }
-done
+bash scripts/install-missing.sh cmake ninja-build g++ python3 strace time
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DFURNITURE_BENCH=ON >/dev/null
 cmake --build build-bench >/dev/null
 python3 bench/bench.py --binary build-bench/furniture --floor build-bench/bench/write_floor "$@"
