@@ -3,14 +3,22 @@
 #include "terminal/special_keys.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace terminal {
 
 namespace {
 
 constexpr unsigned char esc = 0x1B;
+constexpr unsigned char bel = 0x07;
 constexpr int replacementCharacter = 0xFFFD;
-constexpr int largestParameter = 9999;
+constexpr int largestModifier = 9999;
+constexpr int releaseEvent = 3; // kitty's event types: 1 press, 2 repeat, 3 release
+constexpr std::string_view pasteEnd = "\x1b[201~";
+constexpr int pasteStartNumber = 200;
+constexpr int modifyOtherKeysNumber = 27;
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
@@ -28,10 +36,12 @@ int continuationsAfter(unsigned char lead) {
   return 0;
 }
 
+bool isSurrogate(int codePoint) { return codePoint >= 0xD800 && codePoint <= 0xDFFF; }
+
 bool isValidCodePoint(int codePoint, int length) {
   constexpr std::array<int, 5> smallest{0, 0, 0x80, 0x800, 0x10000};
-  const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-  return codePoint >= smallest.at(static_cast<std::size_t>(length)) && codePoint <= 0x10FFFF && !surrogate;
+  return codePoint >= smallest.at(static_cast<std::size_t>(length)) && codePoint <= 0x10FFFF &&
+         !isSurrogate(codePoint);
 }
 
 // A keypad key in application mode (ESC O p is 0), which types a character.
@@ -48,6 +58,9 @@ std::optional<int> keypadCharacter(unsigned char final) {
   return std::nullopt;
 }
 
+// The bytes a terminal string may hold: text, UTF-8, and the format effectors.
+bool belongsInString(unsigned char byte) { return (byte >= 0x08 && byte <= 0x0D) || byte >= 0x20; }
+
 } // namespace
 
 std::optional<Key> KeyDecoder::feed(unsigned char byte) {
@@ -63,8 +76,21 @@ std::optional<Key> KeyDecoder::feed(unsigned char byte) {
     }
     return std::nullopt;
   case State::utf8: return inUtf8(byte);
+  case State::string: return inString(byte);
+  case State::stringEscape: return inStringEscape(byte);
+  case State::paste: return inPaste(byte);
   }
   return std::nullopt;
+}
+
+int KeyDecoder::timeLimit() const {
+  switch (state_) {
+  case State::ground: return noTimeLimit;
+  case State::string: return emptySequence_ ? escDelayMilliseconds : stringPauseMilliseconds;
+  case State::stringEscape:
+  case State::paste: return stringPauseMilliseconds;
+  default: return escDelayMilliseconds;
+  }
 }
 
 std::optional<Key> KeyDecoder::timeOut() {
@@ -73,19 +99,16 @@ std::optional<Key> KeyDecoder::timeOut() {
   switch (timedOut) {
   case State::escape: return finish(alt_ ? Key::special(esc) : Key::character(esc));
   case State::csi:
-    if (emptySequence_) {
-      return finish(Key::special('['));
-    }
-    break;
   case State::ss3:
+  case State::string:
     if (emptySequence_) {
-      return finish(Key::special('O'));
+      return finish(Key::special(secondCodeForAlt(introducer_))); // ESC [ alone is Alt+[
     }
     break;
   case State::utf8: return character(leadByte_);
   default: break;
   }
-  // What is left is a sequence cut short: it stands for no key.
+  // What is left is a sequence, string or paste cut short: it stands for no key.
   return finish(std::nullopt);
 }
 
@@ -109,8 +132,15 @@ std::optional<Key> KeyDecoder::ground(unsigned char byte) {
 
 std::optional<Key> KeyDecoder::afterEscape(unsigned char byte) {
   switch (byte) {
-  case '[': startSequence(State::csi); return std::nullopt;
-  case 'O': startSequence(State::ss3); return std::nullopt;
+  case '[': startSequence(State::csi, byte); return std::nullopt;
+  case 'O': startSequence(State::ss3, byte); return std::nullopt;
+  case ']': // OSC
+  case 'P': // DCS
+  case 'X': // SOS
+  case '^': // PM
+  case '_': // APC
+    startSequence(State::string, byte);
+    return std::nullopt;
   case esc:
     // ESC ESC is Alt held with Esc or with the key whose sequence follows.
     alt_ = true;
@@ -122,22 +152,13 @@ std::optional<Key> KeyDecoder::afterEscape(unsigned char byte) {
   }
 }
 
-void KeyDecoder::startSequence(State state) {
+void KeyDecoder::startSequence(State state, unsigned char introducer) {
   state_ = state;
-  unusual_ = false;
+  introducer_ = introducer;
+  intermediate_ = false;
   emptySequence_ = true;
-  parameterCount_ = 0;
-  parameters_.fill(0);
-}
-
-void KeyDecoder::addDigit(unsigned char digit) {
-  if (parameterCount_ == 0) {
-    parameterCount_ = 1;
-  }
-  if (parameterCount_ <= maxParameters) {
-    int &parameter = parameters_.at(static_cast<std::size_t>(parameterCount_ - 1));
-    parameter = std::min(parameter * 10 + (digit - '0'), largestParameter);
-  }
+  parameters_.clear();
+  ss3Modifier_ = 0;
 }
 
 std::optional<Key> KeyDecoder::inCsi(unsigned char byte) {
@@ -147,49 +168,111 @@ std::optional<Key> KeyDecoder::inCsi(unsigned char byte) {
     state_ = State::linuxFunction;
     return std::nullopt;
   }
-  if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
+  if (byte >= 0x30 && byte <= 0x3F) {
+    parameters_.add(byte);
+  } else if (byte == '$' && !parameters_.hasMarker()) {
     return finishCsi(byte); // rxvt ends Shift+key with '$' in place of a final byte
-  }
-  if (byte >= '0' && byte <= '9') {
-    addDigit(byte);
-  } else if (byte == ';') {
-    parameterCount_ = std::min(std::max(parameterCount_, 1) + 1, maxParameters + 1);
-  } else if (byte >= 0x20 && byte <= 0x3F) {
-    unusual_ = true; // ':', a private marker or an intermediate: a report, not a key
+  } else if (byte >= 0x20 && byte <= 0x2F) {
+    intermediate_ = true; // a report or a reply, not a key
+  } else if (byte >= 0x40 && byte <= 0x7E) {
+    return finishCsi(byte);
   } else {
     return abandon(byte);
   }
   return std::nullopt;
 }
 
+// One handler per kind of final byte. A private marker, an intermediate or
+// a release event makes the sequence something other than a key press.
 std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
   state_ = State::ground;
-  if (unusual_) {
+  const CsiParameters &p = parameters_;
+  if (intermediate_ || p.hasMarker() || p.malformed() || p.at(1, 1, 1) == releaseEvent) {
     return finish(std::nullopt);
   }
-  if (final == 'M' && parameterCount_ == 0) {
-    // An X10 mouse report: three raw bytes of button and position follow.
-    state_ = State::mouse;
-    mouseBytesLeft_ = 3;
-    return std::nullopt;
-  }
-  Modifiers modifiers = modifiersFromParameter(parameterCount_ >= 2 ? parameters_[1] : 0);
-  modifiers.alt = modifiers.alt || alt_;
-  std::optional<SpecialKey> key;
-  if (final == '~' || final == '$' || final == '^' || final == '@') {
-    if (const auto numbered = keyForNumber(parameters_[0])) {
-      key = numbered->key;
-      modifiers.shift = modifiers.shift || numbered->shifted || final == '$' || final == '@';
-      modifiers.ctrl = modifiers.ctrl || final == '^' || final == '@';
+  switch (final) {
+  case 'u': return keyReport(p.at(0), p.at(0, 1));
+  case '~':
+    if (p.at(0) == modifyOtherKeysNumber && p.fieldCount() >= 3) {
+      return keyReport(p.at(2), 0); // xterm: ESC [ 27 ; m ; code ~
     }
-  } else if (final >= 'a' && final <= 'd') {
+    if (p.at(0) == pasteStartNumber) {
+      state_ = State::paste;
+      pasteEndMatched_ = 0;
+      return std::nullopt;
+    }
+    return numberedKey(final);
+  case '$':
+  case '^':
+  case '@': return numberedKey(final);
+  case 'M':
+    if (p.fieldCount() == 0) {
+      // An X10 mouse report: three raw bytes of button and position follow.
+      state_ = State::mouse;
+      mouseBytesLeft_ = 3;
+      return std::nullopt;
+    }
+    return finish(std::nullopt);
+  default: return letterKey(final);
+  }
+}
+
+// A key reported by its code: kitty's ESC [ code:shifted ; m u, or xterm's
+// ESC [ 27 ; m ; code ~. The modifiers are those of field 1.
+std::optional<Key> KeyDecoder::keyReport(int code, int shiftedCode) {
+  const Modifiers modifiers =
+      modifiersFromParameter(std::min(parameters_.at(1, 0, 1), largestModifier)) | Modifiers{.alt = alt_};
+  if (const auto named = keyForKittyNumber(code)) {
+    return finish(Key::special(secondCode(named->key, modifiers | named->implied)));
+  }
+  int typed = code;
+  if (const auto classic = characterForKittyNumber(code)) {
+    typed = *classic;
+  } else if (isKittyNumber(code) || code <= 0 || code > 0x10FFFF || isSurrogate(code)) {
+    return finish(std::nullopt); // a modifier or lock key alone, a media key
+  }
+  if (typed == '\t' && modifiers.shift && !modifiers.ctrl && !modifiers.alt) {
+    return finish(Key::special(secondCode(SpecialKey::backTab, {})));
+  }
+  if (modifiers.shift && shiftedCode > 0 && shiftedCode <= 0x10FFFF && !isSurrogate(shiftedCode)) {
+    typed = shiftedCode;
+  } else if (modifiers.shift && typed >= 'a' && typed <= 'z') {
+    typed -= 'a' - 'A';
+  }
+  if (modifiers.ctrl) {
+    typed = controlCharacter(typed);
+  }
+  if (modifiers.alt) {
+    return finish(Key::special(secondCodeForAlt(typed)));
+  }
+  return finish(Key::character(typed));
+}
+
+std::optional<Key> KeyDecoder::numberedKey(unsigned char final) {
+  const auto numbered = keyForNumber(parameters_.at(0));
+  if (!numbered) {
+    return finish(std::nullopt);
+  }
+  // rxvt marks Shift with '$', Ctrl with '^' and both with '@'.
+  const Modifiers rxvt{.shift = final == '$' || final == '@', .ctrl = final == '^' || final == '@'};
+  const Modifiers modifiers = modifiersFromParameter(std::min(parameters_.at(1), largestModifier)) |
+                              numbered->implied | rxvt | Modifiers{.alt = alt_};
+  return finish(Key::special(secondCode(numbered->key, modifiers)));
+}
+
+std::optional<Key> KeyDecoder::letterKey(unsigned char final) {
+  std::optional<SpecialKey> key;
+  Modifiers modifiers{.alt = alt_};
+  if (final >= 'a' && final <= 'd') {
     key = keyForFinal(static_cast<unsigned char>(final - 'a' + 'A')); // rxvt Shift+cursor
     modifiers.shift = true;
-  } else if (parameterCount_ <= 2 && (parameterCount_ == 0 || parameters_[0] <= 1)) {
+  } else if (parameters_.fieldCount() <= 2 && parameters_.at(0, 0, 1) <= 1) {
+    // ESC [ 1 ; m A. A larger first number is a report, such as the cursor's place.
     key = keyForFinal(final);
+    modifiers = modifiers | modifiersFromParameter(std::min(parameters_.at(1), largestModifier));
   }
   if (!key) {
-    return finish(std::nullopt); // focus, mouse and other reports, unknown keys
+    return finish(std::nullopt); // focus and other reports, unknown keys
   }
   return finish(Key::special(secondCode(*key, modifiers)));
 }
@@ -205,19 +288,18 @@ std::optional<Key> KeyDecoder::inLinuxFunction(unsigned char byte) {
 std::optional<Key> KeyDecoder::inSs3(unsigned char byte) {
   emptySequence_ = false;
   if (byte >= '0' && byte <= '9') {
-    parameters_[0] = std::min(parameters_[0] * 10 + (byte - '0'), largestParameter);
+    ss3Modifier_ = std::min(ss3Modifier_ * 10 + (byte - '0'), largestModifier);
     return std::nullopt;
   }
   if (byte == ';') {
-    parameters_[0] = 0; // ESC O 1 ; 5 A: only the modifier after ';' counts
+    ss3Modifier_ = 0; // ESC O 1 ; 5 A: only the modifier after ';' counts
     return std::nullopt;
   }
   state_ = State::ground;
   if (const auto typed = keypadCharacter(byte)) {
     return character(*typed);
   }
-  Modifiers modifiers = modifiersFromParameter(parameters_[0]);
-  modifiers.alt = modifiers.alt || alt_;
+  Modifiers modifiers = modifiersFromParameter(ss3Modifier_) | Modifiers{.alt = alt_};
   std::optional<SpecialKey> key = keyForFinal(byte);
   if (!key && byte >= 'a' && byte <= 'd') {
     key = keyForFinal(static_cast<unsigned char>(byte - 'a' + 'A')); // rxvt Ctrl+cursor
@@ -242,6 +324,47 @@ std::optional<Key> KeyDecoder::inUtf8(unsigned char byte) {
   }
   state_ = State::ground;
   return character(isValidCodePoint(codePoint_, utf8Length_) ? codePoint_ : replacementCharacter);
+}
+
+// A terminal string (OSC, DCS, SOS, PM, APC) is a reply, never a key: it is
+// read to its end, ESC \ or for OSC also BEL, and nothing of it is kept. A
+// byte that has no place in a string cuts it short and is read afresh.
+std::optional<Key> KeyDecoder::inString(unsigned char byte) {
+  emptySequence_ = false;
+  if (byte == esc) {
+    state_ = State::stringEscape;
+    return std::nullopt;
+  }
+  if (byte == bel && introducer_ == ']') {
+    return finish(std::nullopt);
+  }
+  if (belongsInString(byte)) {
+    return std::nullopt;
+  }
+  finish(std::nullopt);
+  return ground(byte);
+}
+
+// ESC \ ends the string; any other ESC sequence cuts it short and is a key.
+std::optional<Key> KeyDecoder::inStringEscape(unsigned char byte) {
+  finish(std::nullopt);
+  if (byte == '\\') {
+    return std::nullopt;
+  }
+  state_ = State::escape;
+  return afterEscape(byte);
+}
+
+// A bracketed paste is skipped whole, up to its end marker ESC [ 201 ~.
+std::optional<Key> KeyDecoder::inPaste(unsigned char byte) {
+  if (byte == static_cast<unsigned char>(pasteEnd[static_cast<std::size_t>(pasteEndMatched_)])) {
+    if (++pasteEndMatched_ == static_cast<int>(pasteEnd.size())) {
+      return finish(std::nullopt);
+    }
+  } else {
+    pasteEndMatched_ = byte == esc ? 1 : 0;
+  }
+  return std::nullopt;
 }
 
 // A sequence broken by a byte that has no place in it is dropped. A printable

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "terminal/csi_parameters.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -18,20 +19,42 @@ struct Key {
   bool operator==(const Key &) const = default;
 };
 
+// How long a lone Esc waits to see whether a sequence follows it: long enough
+// for the rest of a key's bytes to arrive, short enough to feel immediate.
+inline constexpr int escDelayMilliseconds = 25;
+// How long a terminal string or a paste may pause before it counts as cut
+// short. A reply comes in one burst; this leaves room for a slow link.
+inline constexpr int stringPauseMilliseconds = 500;
+inline constexpr int noTimeLimit = -1;
+
 // Turns the bytes a terminal sends into key presses, one byte at a time. It
 // does no I/O and knows no clock: the caller feeds each byte as it arrives and
-// calls timeOut() when the Esc delay has passed with no byte while midKey().
-// Every call yields at most one key, and a key always leaves the decoder idle,
-// so a wait that stops at the first key has read nothing of the next one.
+// calls timeOut() when timeLimit() has passed with no byte. Every call yields
+// at most one key, and a key always leaves the decoder idle, so a wait that
+// stops at the first key has read nothing of the next one. What is not a key
+// press (reports, replies, pastes, releases) is consumed and yields nothing.
 class KeyDecoder {
 public:
   std::optional<Key> feed(unsigned char byte);
   std::optional<Key> timeOut();
+
+  // Milliseconds to wait for the next byte, or noTimeLimit between keys.
+  [[nodiscard]] int timeLimit() const;
   [[nodiscard]] bool midKey() const { return state_ != State::ground; }
 
 private:
-  enum class State : std::uint8_t { ground, escape, csi, linuxFunction, ss3, mouse, utf8 };
-  static constexpr int maxParameters = 4;
+  enum class State : std::uint8_t {
+    ground,
+    escape,
+    csi,
+    linuxFunction,
+    ss3,
+    mouse,
+    utf8,
+    string,
+    stringEscape,
+    paste
+  };
 
   std::optional<Key> ground(unsigned char byte);
   std::optional<Key> afterEscape(unsigned char byte);
@@ -39,20 +62,27 @@ private:
   std::optional<Key> inLinuxFunction(unsigned char byte);
   std::optional<Key> inSs3(unsigned char byte);
   std::optional<Key> inUtf8(unsigned char byte);
+  std::optional<Key> inString(unsigned char byte);
+  std::optional<Key> inStringEscape(unsigned char byte);
+  std::optional<Key> inPaste(unsigned char byte);
   std::optional<Key> finishCsi(unsigned char final);
+  std::optional<Key> keyReport(int code, int shiftedCode);
+  std::optional<Key> numberedKey(unsigned char final);
+  std::optional<Key> letterKey(unsigned char final);
   std::optional<Key> abandon(unsigned char byte);
   std::optional<Key> character(int codePoint);
   std::optional<Key> finish(std::optional<Key> key);
-  void startSequence(State state);
-  void addDigit(unsigned char digit);
+  void startSequence(State state, unsigned char introducer);
 
   State state_ = State::ground;
   bool alt_ = false;           // an Esc came before the key: Alt was held
-  bool unusual_ = false;       // the CSI has a marker no key press carries
-  bool emptySequence_ = false; // nothing has come after ESC [ or ESC O yet
-  int parameterCount_ = 0;
-  std::array<int, maxParameters> parameters_{};
+  bool intermediate_ = false;  // the CSI has a byte no key press carries
+  bool emptySequence_ = false; // nothing has come after the introducer yet
+  unsigned char introducer_ = 0;
+  CsiParameters parameters_;
+  int ss3Modifier_ = 0;
   int mouseBytesLeft_ = 0;
+  int pasteEndMatched_ = 0;
   int utf8BytesLeft_ = 0;
   int utf8Length_ = 0;
   int codePoint_ = 0;
@@ -66,18 +96,13 @@ struct Arrival {
   unsigned char byte = 0;
 };
 
-// How long a lone Esc waits to see whether a sequence follows it: long enough
-// for the rest of a key's bytes to arrive, short enough to feel immediate.
-inline constexpr int escDelayMilliseconds = 25;
-inline constexpr int noTimeLimit = -1;
-
 // Reads one key press from nextByte(timeLimitMilliseconds), which blocks for at
 // most that long and reads a single byte, so that what follows stays queued.
 // Empty if the source fails.
 template <typename Source> std::optional<Key> readKey(Source &&nextByte) {
   KeyDecoder decoder;
   for (;;) {
-    const Arrival arrival = nextByte(decoder.midKey() ? escDelayMilliseconds : noTimeLimit);
+    const Arrival arrival = nextByte(decoder.timeLimit());
     std::optional<Key> key;
     switch (arrival.kind) {
     case Arrival::Kind::byte: key = decoder.feed(arrival.byte); break;

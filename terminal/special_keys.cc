@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace terminal {
 
@@ -43,7 +44,7 @@ constexpr std::array<Codes, 24> codeTable{{
 
 Modifiers modifiersFromParameter(int parameter) {
   const int bits = parameter > 1 ? parameter - 1 : 0;
-  return {.shift = (bits & 1) != 0, .alt = (bits & (2 | 8)) != 0, .ctrl = (bits & 4) != 0};
+  return {.shift = (bits & 1) != 0, .alt = (bits & (2 | 8 | 32)) != 0, .ctrl = (bits & 4) != 0};
 }
 
 std::optional<SpecialKey> keyForFinal(unsigned char final) {
@@ -65,37 +66,125 @@ std::optional<SpecialKey> keyForFinal(unsigned char final) {
   }
 }
 
+namespace {
+
+SpecialKey functionKey(int index) {
+  return static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + index);
+}
+
+constexpr Modifiers none{};
+constexpr Modifiers shifted{.shift = true};
+constexpr Modifiers withCtrl{.ctrl = true};
+
+// kitty's numbers for the keys between Insert and End, in its order.
+constexpr std::array<SpecialKey, 10> kittyNavigation{
+    SpecialKey::insert, SpecialKey::erase,  SpecialKey::left,     SpecialKey::right, SpecialKey::up,
+    SpecialKey::down,   SpecialKey::pageUp, SpecialKey::pageDown, SpecialKey::home,  SpecialKey::end};
+constexpr int kittyEscape = 57344;
+constexpr int kittyInsert = 57348;
+constexpr int kittyF1 = 57364;
+constexpr int kittyKeypad0 = 57399;
+constexpr int kittyKeypadLeft = 57417;
+constexpr int kittyKeypadBegin = 57427;
+constexpr int kittyFirst = 0xE000; // kitty's numbers lie in Unicode's private use area
+constexpr int kittyLast = 0xF8FF;
+
+} // namespace
+
 std::optional<NumberedKey> keyForNumber(int number) {
   switch (number) {
   case 1:
-  case 7: return NumberedKey{SpecialKey::home, false};
-  case 2: return NumberedKey{SpecialKey::insert, false};
-  case 3: return NumberedKey{SpecialKey::erase, false};
+  case 7: return NumberedKey{SpecialKey::home, none};
+  case 2: return NumberedKey{SpecialKey::insert, none};
+  case 3: return NumberedKey{SpecialKey::erase, none};
   case 4:
-  case 8: return NumberedKey{SpecialKey::end, false};
-  case 5: return NumberedKey{SpecialKey::pageUp, false};
-  case 6: return NumberedKey{SpecialKey::pageDown, false};
-  case 11: return NumberedKey{SpecialKey::f1, false};
-  case 12: return NumberedKey{SpecialKey::f2, false};
-  case 13: return NumberedKey{SpecialKey::f3, false};
-  case 14: return NumberedKey{SpecialKey::f4, false};
-  case 15: return NumberedKey{SpecialKey::f5, false};
-  case 17: return NumberedKey{SpecialKey::f6, false};
-  case 18: return NumberedKey{SpecialKey::f7, false};
-  case 19: return NumberedKey{SpecialKey::f8, false};
-  case 20: return NumberedKey{SpecialKey::f9, false};
-  case 21: return NumberedKey{SpecialKey::f10, false};
-  case 23: return NumberedKey{SpecialKey::f11, false};
-  case 24: return NumberedKey{SpecialKey::f12, false};
-  case 25: return NumberedKey{SpecialKey::f3, true};
-  case 26: return NumberedKey{SpecialKey::f4, true};
-  case 28: return NumberedKey{SpecialKey::f5, true};
-  case 29: return NumberedKey{SpecialKey::f6, true};
-  case 31: return NumberedKey{SpecialKey::f7, true};
-  case 32: return NumberedKey{SpecialKey::f8, true};
-  case 33: return NumberedKey{SpecialKey::f9, true};
-  case 34: return NumberedKey{SpecialKey::f10, true};
+  case 8: return NumberedKey{SpecialKey::end, none};
+  case 5: return NumberedKey{SpecialKey::pageUp, none};
+  case 6: return NumberedKey{SpecialKey::pageDown, none};
+  case 11:
+  case 12:
+  case 13:
+  case 14:
+  case 15: return NumberedKey{functionKey(number - 11), none};
+  case 17:
+  case 18:
+  case 19:
+  case 20:
+  case 21: return NumberedKey{functionKey(number - 12), none};
+  case 23:
+  case 24: return NumberedKey{functionKey(number - 13), none};
+  case 25:
+  case 26: return NumberedKey{functionKey(number - 23), shifted};
+  case 28:
+  case 29: return NumberedKey{functionKey(number - 24), shifted};
+  case 31:
+  case 32:
+  case 33:
+  case 34: return NumberedKey{functionKey(number - 25), shifted};
   default: return std::nullopt;
+  }
+}
+
+bool isKittyNumber(int number) { return number >= kittyFirst && number <= kittyLast; }
+
+std::optional<NumberedKey> keyForKittyNumber(int number) {
+  if (number >= kittyInsert && number < kittyInsert + static_cast<int>(kittyNavigation.size())) {
+    return NumberedKey{kittyNavigation.at(static_cast<std::size_t>(number - kittyInsert)), none};
+  }
+  if (number >= kittyKeypadLeft && number < kittyKeypadBegin) {
+    // The keypad has them in another order: Left to End, then Insert, Delete.
+    const int offset = number - kittyKeypadLeft;
+    const int index = offset < 8 ? offset + 2 : offset - 8;
+    return NumberedKey{kittyNavigation.at(static_cast<std::size_t>(index)), none};
+  }
+  if (number == kittyKeypadBegin) {
+    return NumberedKey{SpecialKey::begin, none};
+  }
+  const int function = number - kittyF1; // F1 to F35
+  if (function >= 0 && function < 12) {
+    return NumberedKey{functionKey(function), none};
+  }
+  if (function >= 12 && function < 24) {
+    return NumberedKey{functionKey(function - 12), shifted};
+  }
+  if (function >= 24 && function < 35) {
+    return NumberedKey{functionKey(function - 24), withCtrl};
+  }
+  return std::nullopt;
+}
+
+std::optional<int> characterForKittyNumber(int number) {
+  constexpr std::string_view classic = "\x1b\r\t\x7f";
+  constexpr std::string_view keypad = "0123456789./*-+\r=,";
+  if (number >= kittyEscape && number < kittyEscape + static_cast<int>(classic.size())) {
+    return classic[static_cast<std::size_t>(number - kittyEscape)];
+  }
+  if (number >= kittyKeypad0 && number < kittyKeypad0 + static_cast<int>(keypad.size())) {
+    return keypad[static_cast<std::size_t>(number - kittyKeypad0)];
+  }
+  return std::nullopt;
+}
+
+int controlCharacter(int character) {
+  if (character >= '`' && character <= 'z') {
+    return character - '`';
+  }
+  if (character >= '@' && character <= '_') {
+    return character - '@';
+  }
+  switch (character) {
+  case ' ':
+  case '2': return 0;
+  case '3': return 0x1B;
+  case '4': return 0x1C;
+  case '5': return 0x1D;
+  case '6':
+  case '~': return 0x1E;
+  case '7':
+  case '/': return 0x1F;
+  case '8':
+  case '?': return 0x7F;
+  default: return character;
   }
 }
 

@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     ++bytesFed;
     check(decoder.feed(data[i + 1]));
+    require((decoder.timeLimit() == terminal::noTimeLimit) == !decoder.midKey());
   }
   if (decoder.midKey()) {
     check(decoder.timeOut());

@@ -68,6 +68,16 @@ std::vector<Key> keysOf(const std::vector<Piece> &pieces) {
 Key ch(int code) { return Key::character(code); }
 Key special(int code) { return Key::special(code); }
 
+} // namespace
+
+namespace terminal {
+void PrintTo(const Key &key, std::ostream *out) {
+  *out << (key.kind == Key::Kind::character ? "ch(" : "special(") << key.code << ")";
+}
+} // namespace terminal
+
+namespace {
+
 struct Case {
   const char *name;
   std::vector<Piece> pieces;
@@ -138,7 +148,7 @@ const Case cases[] = {
     {"x10_mouse_skipped", {{0, "\x1b[M !!"}, {0, "x"}}, {ch('x')}},
     {"urxvt_mouse_skipped", {{0, "\x1b[32;10;5M"}, {0, "x"}}, {ch('x')}},
     {"cursor_report_skipped", {{0, "\x1b[12;40R"}, {0, "x"}}, {ch('x')}},
-    {"unknown_complete_sequence_skipped", {{0, "\x1b[99~\x1b[5u\x1b[1;2;3;4;5;6A"}, {0, "x"}}, {ch('x')}},
+    {"unknown_complete_sequence_skipped", {{0, "\x1b[99~\x1b[5y\x1b[1;2;3;4;5;6A"}, {0, "x"}}, {ch('x')}},
     {"cut_sequence_dropped_at_delay", {{0, "\x1b[1;"}, {100, "x"}}, {ch('x')}},
     {"esc_restarts_a_sequence", {{0, "\x1b[1\x1b[B"}}, {special(80)}},
     {"control_key_breaks_a_sequence", {{0, "\x1b[1\x03"}}, {ch(3)}},
@@ -146,6 +156,121 @@ const Case cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, testing::ValuesIn(cases), CaseName());
+
+// Keys as kitty's keyboard protocol and xterm's modifyOtherKeys report them.
+const Case keyReports[] = {
+    {"esc", {{0, "\x1b[27u"}}, {ch(27)}},
+    {"ctrl_c", {{0, "\x1b[99;5u"}}, {ch(3)}},
+    {"ctrl_shift_c", {{0, "\x1b[99;6u"}}, {ch(3)}},
+    {"ctrl_specials", {{0, "\x1b[32;5u\x1b[91;5u\x1b[47;5u\x1b[50;5u"}}, {ch(0), ch(27), ch(31), ch(0)}},
+    {"alt_x", {{0, "\x1b[120;3u"}}, {special('x')}},
+    {"ctrl_alt_c", {{0, "\x1b[99;7u"}}, {special(3)}},
+    {"alt_esc", {{0, "\x1b[27;3u"}}, {special(27)}},
+    {"enter_tab_backspace", {{0, "\x1b[13u\x1b[9u\x1b[127u"}}, {ch(13), ch(9), ch(127)}},
+    {"shift_tab", {{0, "\x1b[9;2u"}}, {special(15)}},
+    {"shift_letter_takes_shifted_code", {{0, "\x1b[49:33;2u\x1b[97:65;2u"}}, {ch('!'), ch('A')}},
+    {"shift_letter_without_shifted_code", {{0, "\x1b[97;2u"}}, {ch('A')}},
+    {"text_field_and_base_layout_key", {{0, "\x1b[1089::99;1;1089u"}}, {ch(1089)}},
+    {"caps_and_num_lock_change_nothing",
+     {{0, "\x1b[99;69u\x1b[97;129u\x1b[1;193A"}},
+     {ch(3), ch('a'), special(72)}},
+    {"repeat_is_a_press", {{0, "\x1b[97;1:2u\x1b[1;5:2A\x1b[15;1:2~"}}, {ch('a'), special(141), special(63)}},
+    {"press_with_explicit_event", {{0, "\x1b[97;1:1u"}}, {ch('a')}},
+    {"releases_skipped", {{0, "\x1b[97;1:3u\x1b[1;5:3A\x1b[15;1:3~\x1b[27;1:3u"}, {0, "x"}}, {ch('x')}},
+    {"modifier_and_lock_keys_alone_skipped",
+     {{0, "\x1b[57441;2u\x1b[57442;5u\x1b[57443;3u\x1b[57444;9u\x1b[57452u\x1b[57358u\x1b[57360u\x1b[57363u"},
+      {0, "x"}},
+     {ch('x')}},
+    {"media_keys_skipped", {{0, "\x1b[57428u\x1b[57440u\x1b[57454u"}, {0, "x"}}, {ch('x')}},
+    {"keypad_characters",
+     {{0, "\x1b[57399u\x1b[57408u\x1b[57409u\x1b[57414u\x1b[57416u"}},
+     {ch('0'), ch('9'), ch('.'), ch('\r'), ch(',')}},
+    {"keypad_navigation",
+     {{0, "\x1b[57417u\x1b[57419u\x1b[57424u\x1b[57425u\x1b[57426u\x1b[57427u"}},
+     {special(75), special(72), special(79), special(82), special(83), special(76)}},
+    {"kitty_numbers_for_classic_keys",
+     {{0, "\x1b[57344u\x1b[57349u\x1b[57352;5u\x1b[57364u"}},
+     {ch(27), special(83), special(141), special(59)}},
+    {"f13_is_shift_f1_f25_is_ctrl_f1",
+     {{0, "\x1b[57376u\x1b[57387u\x1b[57388u\x1b[57398u"}},
+     {special(84), special(136), special(94), special(137)}},
+    {"kitty_f3_form", {{0, "\x1b[13~\x1b[13;5~"}}, {special(61), special(96)}},
+    {"unicode_code_point", {{0, "\x1b[233u\x1b[128512u"}}, {ch(0xE9), ch(0x1F600)}},
+    {"impossible_code_points_skipped", {{0, "\x1b[1114112u\x1b[55296u\x1b[0u\x1b[;5u"}, {0, "x"}}, {ch('x')}},
+    {"split_report", {{0, "\x1b[9"}, {10, "9;"}, {10, "5u"}}, {ch(3)}},
+    {"report_cut_by_pause", {{0, "\x1b[99;"}, {30, "x"}}, {ch('x')}},
+    {"xterm_modify_other_keys",
+     {{0, "\x1b[27;5;99~\x1b[27;3;120~\x1b[27;2;65~\x1b[27;5;13~"}},
+     {ch(3), special('x'), ch('A'), ch(13)}},
+    {"xterm_format_other_keys_csi_u", {{0, "\x1b[99;5u"}}, {ch(3)}},
+    {"replies_with_markers_skipped",
+     {{0, "\x1b[?1u\x1b[?62;22c\x1b[>1;4000;29c\x1b[?2004;2$y"}, {0, "x"}},
+     {ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(KeyReports, KeyDecoding, testing::ValuesIn(keyReports), CaseName());
+
+const std::string longString = "\x1b]52;c;" + std::string(200000, 'A') + "\x07";
+
+// Terminal strings (replies to queries) and bracketed pastes end no wait.
+const Case stringsAndPastes[] = {
+    {"osc_ended_by_bel", {{0, "\x1b]11;rgb:0000/0000/0000\x07"}, {0, "x"}}, {ch('x')}},
+    {"osc_ended_by_st", {{0, "\x1b]11;rgb:ffff/ffff/ffff\x1b\\"}, {0, "x"}}, {ch('x')}},
+    {"dcs_apc_sos_pm",
+     {{0, "\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\\x1bXsos\x1b\\\x1b^pm\x1b\\"}, {0, "x"}},
+     {ch('x')}},
+    {"string_with_utf8_and_tabs", {{0, "\x1b]2;caf\xC3\xA9\tbar\x07"}, {0, "x"}}, {ch('x')}},
+    {"string_split_across_reads",
+     {{0, "\x1b]11;rgb:"}, {100, "0000/00"}, {100, "\x1b"}, {100, "\\"}, {0, "x"}},
+     {ch('x')}},
+    {"long_string", {{0, longString}, {0, "x"}}, {ch('x')}},
+    {"pause_within_bound_keeps_the_string", {{0, "\x1b]1"}, {499, "1;x\x07"}, {0, "y"}}, {ch('y')}},
+    {"pause_past_bound_drops_it", {{0, "\x1b]1"}, {501, "z"}}, {ch('z')}},
+    {"introducer_alone_is_alt",
+     {{0, "\x1b]"}, {26, "x"}, {0, "\x1bP"}},
+     {special(']'), ch('x'), special('P')}},
+    {"bel_ends_only_osc", {{0, "\x1bPabc\x07"}}, {ch(7)}},
+    {"control_byte_cuts_a_string", {{0, "\x1b]11;rgb\x03"}}, {ch(3)}},
+    {"embedded_esc_starts_the_next_key", {{0, "\x1b]11;rgb\x1b[A"}}, {special(72)}},
+    {"embedded_esc_esc_is_alt", {{0, "\x1bPab\x1b\x1b[A"}}, {special(152)}},
+    {"paste_skipped", {{0, "\x1b[200~1\r2 red\r\x1b[201~"}, {0, "x"}}, {ch('x')}},
+    {"paste_holding_escapes", {{0, "\x1b[200~a\x1b[A\x1b[20\x1b\x1b[201\x1b[201~"}, {0, "x"}}, {ch('x')}},
+    {"paste_split_across_reads", {{0, "\x1b[200~ab"}, {100, "cd\x1b[2"}, {100, "01~"}, {0, "x"}}, {ch('x')}},
+    {"paste_cut_by_pause", {{0, "\x1b[200~ab"}, {501, "c"}}, {ch('c')}},
+    {"stray_paste_end_skipped", {{0, "\x1b[201~"}, {0, "x"}}, {ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(StringsAndPastes, KeyDecoding, testing::ValuesIn(stringsAndPastes), CaseName());
+
+struct Patience {
+  const char *name;
+  std::string fed;
+  int timeLimit;
+};
+
+void PrintTo(const Patience &tested, std::ostream *out) { *out << tested.name; }
+
+class DecoderPatience : public testing::TestWithParam<Patience> {};
+
+TEST_P(DecoderPatience, AsksForTheRightTimeLimit) {
+  terminal::KeyDecoder decoder;
+  for (const char byte : GetParam().fed) {
+    ASSERT_FALSE(decoder.feed(static_cast<unsigned char>(byte)));
+  }
+  EXPECT_EQ(decoder.timeLimit(), GetParam().timeLimit);
+}
+
+const Patience patience[] = {
+    {"idle", "", terminal::noTimeLimit},
+    {"after_esc", "\x1b", terminal::escDelayMilliseconds},
+    {"in_a_sequence", "\x1b[1;5", terminal::escDelayMilliseconds},
+    {"after_a_string_introducer", "\x1b]", terminal::escDelayMilliseconds},
+    {"in_a_string", "\x1b]1", terminal::stringPauseMilliseconds},
+    {"at_a_string_terminator", "\x1bPx\x1b", terminal::stringPauseMilliseconds},
+    {"in_a_paste", "\x1b[200~abc", terminal::stringPauseMilliseconds},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DecoderPatience, testing::ValuesIn(patience), CaseName());
 
 TEST(KeyDecoder, CompleteSequenceNeedsNoTimeOut) {
   terminal::KeyDecoder decoder;
