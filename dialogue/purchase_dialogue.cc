@@ -59,10 +59,16 @@ int runPurchaseDialogue(Console &console) {
 }
 
 int runPurchaseDialogue() {
-  terminal::StandardStreams streams;
-  terminal::ControllingTerminal terminal;
-  Console console(terminal, streams.input, streams.output);
-  return runPurchaseDialogue(console);
+  try {
+    terminal::StandardStreams streams;
+    terminal::ControllingTerminal terminal;
+    Console console(terminal, streams.input, streams.output);
+    return runPurchaseDialogue(console);
+  } catch (const terminal::StreamFailure &failure) {
+    // The terminal has been put back by now; all that is left is to say why.
+    terminal::report(failure);
+    return EXIT_FAILURE;
+  }
 }
 
 } // namespace dialogue

@@ -1,3 +1,4 @@
+#include "terminal/descriptor_io.h"
 #include "terminal/key_decoder.h"
 #include "terminal/raw_mode.h"
 #include "terminal/terminal.h"
@@ -39,12 +40,23 @@ Arrival nextByte(int fd, int timeLimit) {
   return got == 1 ? Arrival{Arrival::Kind::byte, byte} : Arrival{Arrival::Kind::failed};
 }
 
+// The terminal on a descriptor above the standard three: were one of them
+// closed, the terminal must not take its number and receive its text.
+FileDescriptor openTerminal() {
+  FileDescriptor opened(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (opened && opened.get() <= STDERR_FILENO) {
+    return FileDescriptor(::fcntl(opened.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+  }
+  return opened;
+}
+
 } // namespace
 
-ControllingTerminal::ControllingTerminal() : tty_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
+ControllingTerminal::ControllingTerminal()
+    : tty_(openTerminal()), escapes_(tty_ && understandsEscapes()), hold_(tty_.get(), escapes_) {}
 
 void ControllingTerminal::clearScreen() {
-  if (tty_ && understandsEscapes()) {
+  if (escapes_) {
     writeAll(tty_.get(), "\x1b[H\x1b[2J");
   }
 }
@@ -56,7 +68,7 @@ int ControllingTerminal::waitForKey() {
   if (!tty_) {
     return -1;
   }
-  RawMode raw(tty_.get());
+  RawMode raw(tty_.get(), escapes_);
   if (!raw.active()) {
     return -1;
   }

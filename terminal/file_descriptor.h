@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstddef>
-#include <string_view>
 #include <utility>
 
 namespace terminal {
@@ -33,21 +30,5 @@ public:
 private:
   int fd_ = -1;
 };
-
-// Writes all of bytes unless the descriptor fails; returns how many went out.
-inline std::size_t writeAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      break;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return done;
-}
 
 } // namespace terminal

@@ -1,60 +1,11 @@
 #include "terminal/raw_mode.h"
 
-#include <array>
-#include <csignal>
+#include "terminal/descriptor_io.h"
+#include "terminal/terminal_hold.h"
 
 namespace terminal {
 
 namespace {
-
-constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// Written only while no handler is installed; the handler only reads them.
-volatile std::sig_atomic_t ttyToRestore = -1;
-termios modeToRestore{};
-
-extern "C" void restoreAndResignal(int signal) {
-  const int tty = ttyToRestore;
-  if (tty >= 0) {
-    ::tcsetattr(tty, TCSANOW, &modeToRestore);
-  }
-  struct sigaction defaultAction {};
-  defaultAction.sa_handler = SIG_DFL;
-  ::sigaction(signal, &defaultAction, nullptr);
-  (void)::raise(signal); // delivered as the handler returns, and ends the program
-}
-
-void installHandlers(int tty, const termios &saved) {
-  modeToRestore = saved;
-  ttyToRestore = tty;
-  for (const int signal : endingSignals) {
-    struct sigaction previous {};
-    ::sigaction(signal, nullptr, &previous);
-    if (previous.sa_handler != SIG_DFL) {
-      continue; // an ignored signal stays ignored
-    }
-    struct sigaction action {};
-    action.sa_handler = restoreAndResignal;
-    sigemptyset(&action.sa_mask);
-    for (const int other : endingSignals) {
-      sigaddset(&action.sa_mask, other);
-    }
-    ::sigaction(signal, &action, nullptr);
-  }
-}
-
-void removeHandlers() {
-  for (const int signal : endingSignals) {
-    struct sigaction current {};
-    ::sigaction(signal, nullptr, &current);
-    if (current.sa_handler == restoreAndResignal) {
-      struct sigaction defaultAction {};
-      defaultAction.sa_handler = SIG_DFL;
-      ::sigaction(signal, &defaultAction, nullptr);
-    }
-  }
-  ttyToRestore = -1;
-}
 
 termios rawFrom(termios mode) {
   mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
@@ -66,16 +17,20 @@ termios rawFrom(termios mode) {
 
 } // namespace
 
-RawMode::RawMode(int tty) : tty_(tty) {
+RawMode::RawMode(int tty, bool escapes) : tty_(tty), escapes_(escapes) {
   if (::tcgetattr(tty_, &saved_) != 0) {
     return;
   }
-  installHandlers(tty_, saved_);
   const termios raw = rawFrom(saved_);
-  // TCSANOW, not TCSAFLUSH: keys typed ahead stay queued.
+  TerminalHold::beginWait(saved_, raw);
+  // TCSANOW, not TCSAFLUSH: keys typed ahead stay queued. The mode is set
+  // before the keys are, so a wait in the background changes nothing until fg.
   if (::tcsetattr(tty_, TCSANOW, &raw) != 0) {
-    removeHandlers();
+    TerminalHold::endWait();
     return;
+  }
+  if (escapes_) {
+    writeAll(tty_, keyboard::disambiguate);
   }
   active_ = true;
 }
@@ -87,8 +42,11 @@ bool RawMode::restore() {
     return true;
   }
   active_ = false;
+  if (escapes_) {
+    writeAll(tty_, keyboard::classic); // before line input is back, so Ctrl+C interrupts again
+  }
   const bool restored = ::tcsetattr(tty_, TCSANOW, &saved_) == 0;
-  removeHandlers();
+  TerminalHold::endWait();
   return restored;
 }
 

@@ -1,13 +1,14 @@
 #include "terminal/streams.h"
 
-#include "terminal/file_descriptor.h"
+#include "terminal/descriptor_io.h"
 
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
-#include <iostream>
 #include <limits>
+#include <system_error>
 
 namespace terminal {
 
@@ -102,8 +103,43 @@ void TextWriter::write(std::int64_t number) {
   write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
+namespace {
+
+std::string describe(std::string_view doing, int error) {
+  std::string message(doing);
+  message += ": ";
+  message += std::generic_category().message(error);
+  return message;
+}
+
+} // namespace
+
+StreamFailure::StreamFailure(std::string_view doing, int error)
+    : std::runtime_error(describe(doing, error)) {}
+
+void report(const StreamFailure &failure) {
+  std::string line = "furniture: ";
+  line += failure.what();
+  line += '\n';
+  (void)writeAll(STDERR_FILENO, line); // nothing is left to tell if this fails too
+}
+
+BufferedInput::int_type BufferedInput::underflow() {
+  if (gptr() == egptr()) {
+    const ssize_t got = readSome(fd_, buffer_.data(), buffer_.size());
+    if (got < 0) {
+      throw StreamFailure("cannot read standard input", errno);
+    }
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+  }
+  return gptr() == egptr() ? traits_type::eof() : traits_type::to_int_type(*gptr());
+}
+
 std::streamsize UnbufferedOutput::xsputn(const char *text, std::streamsize count) {
-  return static_cast<std::streamsize>(writeAll(fd_, std::string_view(text, static_cast<std::size_t>(count))));
+  if (!writeAll(fd_, std::string_view(text, static_cast<std::size_t>(count)))) {
+    throw StreamFailure("cannot write standard output", errno);
+  }
+  return count;
 }
 
 UnbufferedOutput::int_type UnbufferedOutput::overflow(int_type character) {
@@ -111,19 +147,10 @@ UnbufferedOutput::int_type UnbufferedOutput::overflow(int_type character) {
     return traits_type::not_eof(character);
   }
   const char byte = traits_type::to_char_type(character);
-  return xsputn(&byte, 1) == 1 ? character : traits_type::eof();
+  xsputn(&byte, 1);
+  return character;
 }
 
-namespace {
-
-// Unties std::cin from C stdio first, which gives it a buffer of its own.
-std::streambuf &standardInput() {
-  std::ios::sync_with_stdio(false);
-  return *std::cin.rdbuf();
-}
-
-} // namespace
-
-StandardStreams::StandardStreams() : input(standardInput()), output(STDOUT_FILENO) {}
+StandardStreams::StandardStreams() : input(STDIN_FILENO), output(STDOUT_FILENO) {}
 
 } // namespace terminal

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -47,8 +49,34 @@ private:
   std::streambuf &output_;
 };
 
+// A standard stream that the system refused to read or write for good (a
+// directory as input, a full disk, a closed pipe): the program cannot go on.
+// Waiting for a slow or non-blocking stream is not a failure.
+class StreamFailure : public std::runtime_error {
+public:
+  StreamFailure(std::string_view doing, int error);
+};
+
+// Says on standard error, in one line after the program's name, why it ends.
+void report(const StreamFailure &failure);
+
+// A file descriptor read through a buffer of its own. A read that fails
+// throws StreamFailure; the end of input is the end of the stream.
+class BufferedInput final : public std::streambuf {
+public:
+  explicit BufferedInput(int fd) : fd_(fd) {}
+
+protected:
+  int_type underflow() override;
+
+private:
+  int fd_;
+  std::array<char, 16384> buffer_{};
+};
+
 // A file descriptor written without a buffer in between: each text handed to
-// it goes out in one write call, so there is never anything left to flush.
+// it goes out whole in one write call where the descriptor takes it, so there
+// is never anything left to flush. A write that fails throws StreamFailure.
 class UnbufferedOutput final : public std::streambuf {
 public:
   explicit UnbufferedOutput(int fd) : fd_(fd) {}
@@ -61,13 +89,12 @@ private:
   int fd_;
 };
 
-// The process's standard input, read through a buffer of its own, and its
-// standard output, written unbuffered.
+// The process's standard input and output.
 struct StandardStreams {
-  StandardStreams();
-
-  std::streambuf &input;
+  BufferedInput input;
   UnbufferedOutput output;
+
+  StandardStreams();
 };
 
 } // namespace terminal

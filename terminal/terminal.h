@@ -41,6 +41,7 @@
 
 #include "terminal/file_descriptor.h"
 #include "terminal/streams.h"
+#include "terminal/terminal_hold.h"
 
 #include <optional>
 
@@ -74,6 +75,8 @@ public:
 
 private:
   FileDescriptor tty_;
+  bool escapes_; // the terminal understands escape sequences
+  TerminalHold hold_;
   std::optional<int> pendingCode_;
 };
 

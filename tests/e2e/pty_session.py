@@ -13,12 +13,18 @@ BINARY = os.environ.get("FURNITURE_BINARY", os.path.join(os.path.dirname(__file_
 # A wrapper such as valgrind may be named to run the program under it.
 COMMAND = shlex.split(os.environ.get("FURNITURE_RUNNER", "")) + [BINARY]
 CLEAR = "\x1b[H\x1b[2J"
+# kitty's keyboard protocol: the program's own mode pushed for the run, keys
+# disambiguated for each wait and classic again after it, popped at the end.
+PUSH, DISAMBIGUATE, CLASSIC, POP = "\x1b[>0u", "\x1b[=1u", "\x1b[=0u", "\x1b[<u"
+KEYBOARD_MODES = (PUSH, DISAMBIGUATE, CLASSIC, POP)
 ENTER = b"\r"  # what the Enter key sends; the terminal turns it into a line break
 
 
 class Session:
     """The program on its own terminal; `screen` is all it has shown so far,
-    typed echo included, with the terminal's CR LF read as one line break."""
+    typed echo included, with the terminal's CR LF read as one line break and
+    the keyboard-mode sequences, which show nothing, left out; `written` keeps
+    them."""
 
     def __init__(self, stdin_path=None, stdout_path=None, env=None):
         environment = dict(os.environ, TERM="xterm")
@@ -41,8 +47,15 @@ class Session:
         self.status = None
 
     @property
-    def screen(self):
+    def written(self):
         return self.raw.decode("utf-8", "replace").replace("\r\n", "\n")
+
+    @property
+    def screen(self):
+        shown = self.written
+        for sequence in KEYBOARD_MODES:
+            shown = shown.replace(sequence, "")
+        return shown
 
     def _read(self, timeout):
         ready, _, _ = select.select([self.master], [], [], timeout)

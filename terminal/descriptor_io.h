@@ -1,0 +1,21 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace terminal {
+
+// Writes all of bytes. A descriptor that is full (non-blocking, with a slow
+// reader) is waited for and a short write goes on with the rest, so nothing
+// is dropped. False if the descriptor fails for good; errno says why. Safe
+// to call from a signal handler.
+bool writeAll(int fd, std::string_view bytes);
+
+// Reads what has arrived, up to size bytes, waiting for input if there is
+// none yet (also on a non-blocking descriptor). 0 at the end of input; -1 if
+// the descriptor fails for good, errno saying why.
+ssize_t readSome(int fd, char *buffer, std::size_t size);
+
+} // namespace terminal

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace terminal {
+
+// kitty's keyboard protocol keeps a stack of modes. The program pushes one
+// of its own for the whole run, with classic keys between the waits and
+// disambiguated keys (a lone Esc arrives as ESC [ 27 u) during each wait, and
+// pops it at the end, so whatever mode an earlier program left is in force
+// again afterwards. Terminals without the protocol ignore all four.
+namespace keyboard {
+inline constexpr std::string_view pushClassic = "\x1b[>0u";
+inline constexpr std::string_view disambiguate = "\x1b[=1u";
+inline constexpr std::string_view classic = "\x1b[=0u";
+inline constexpr std::string_view pop = "\x1b[<u";
+} // namespace keyboard
+
+// The program's hold on its terminal for the whole run. Taking it waits, as
+// any terminal program does, until the program is in the foreground (started
+// with &, it stops until fg), then pushes the program's keyboard mode; letting
+// go pops it. While it is held, SIGINT, SIGTERM, SIGHUP and SIGQUIT put the
+// terminal back before they end the program, and SIGTSTP puts it back before
+// the program stops and takes the program's modes up again on SIGCONT. A
+// signal that was ignored when the hold was taken stays ignored. There is one
+// hold at a time: signal handlers can reach only one.
+class TerminalHold {
+public:
+  TerminalHold(int tty, bool escapes);
+  TerminalHold(const TerminalHold &) = delete;
+  TerminalHold &operator=(const TerminalHold &) = delete;
+  ~TerminalHold();
+
+  // A wait has switched the input from `saved` to `raw`, or switched back.
+  static void beginWait(const termios &saved, const termios &raw);
+  static void endWait();
+
+private:
+  bool held_ = false;
+};
+
+} // namespace terminal
