@@ -26,20 +26,40 @@ class Session:
     the keyboard-mode sequences, which show nothing, left out; `written` keeps
     them."""
 
-    def __init__(self, stdin_path=None, stdout_path=None, env=None):
+    def __init__(self, stdin_path=None, stdout_path=None, stderr_path=None, env=None, prepare=None,
+                 job_control=None):
+        """`prepare` runs in the child just before the program starts, to
+        set up its streams and signals. With `job_control` ("foreground" or
+        "background") the program runs as a job of a small shell that leads
+        the session, as under an interactive shell; `fg()` brings it to the
+        foreground and continues it."""
         environment = dict(os.environ, TERM="xterm")
         environment.update(env or {})
+        program_pipe = os.pipe()
+        control_pipe = os.pipe()
         pid, master = pty.fork()
         if pid == 0:
             try:
                 resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+                signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # as a shell starts a command
                 if stdin_path is not None:
                     os.dup2(os.open(stdin_path, os.O_RDONLY), 0)
                 if stdout_path is not None:
                     os.dup2(os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), 1)
+                if stderr_path is not None:
+                    os.dup2(os.open(stderr_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), 2)
+                if job_control:
+                    _lead_job(job_control, program_pipe[1], control_pipe[0], environment, prepare)
+                if prepare:
+                    prepare()
                 os.execvpe(COMMAND[0], COMMAND, environment)
             finally:
                 os._exit(127)
+        os.close(program_pipe[1])
+        os.close(control_pipe[0])
+        self.control = control_pipe[1]
+        self.program_pid = int(os.read(program_pipe[0], 64)) if job_control else pid
+        os.close(program_pipe[0])
         self.pid, self.master = pid, master
         self.initial_mode = termios.tcgetattr(master)
         self.raw = b""
@@ -58,6 +78,9 @@ class Session:
         return shown
 
     def _read(self, timeout):
+        if self.master is None:  # hung up: nothing more can be shown
+            time.sleep(timeout)
+            return False
         ready, _, _ = select.select([self.master], [], [], timeout)
         if not ready:
             return False
@@ -90,6 +113,10 @@ class Session:
         while (left := deadline - time.monotonic()) > 0:
             self._read(left)
         return len(self.raw) == before
+
+    def drain(self, seconds=0.1):
+        """Reads whatever arrives within that long."""
+        self.quiet_for(seconds)
 
     def mode(self):
         return termios.tcgetattr(self.master)
@@ -135,13 +162,71 @@ class Session:
         return self.status
 
     def signal(self, number):
-        os.kill(self.pid, number)
+        os.kill(self.program_pid, number)
 
-    def close(self):
-        if self.master is None:
-            return
-        if not self._gone():
-            os.kill(self.pid, signal.SIGKILL)
-            self.wait_exit()
+    def stopped(self):
+        with open(f"/proc/{self.program_pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "T"
+
+    def wait_until_stopped(self, timeout=10):
+        deadline = time.monotonic() + timeout
+        while not self.stopped():
+            if time.monotonic() > deadline:
+                raise AssertionError("the program never stopped")
+            time.sleep(0.005)
+
+    def fg(self):
+        """Brings the job to the foreground and continues it, as `fg` does."""
+        os.write(self.control, b"f")
+
+    def hang_up(self):
+        """Closes the terminal as a closed window or a dropped line does."""
         os.close(self.master)
         self.master = None
+
+    def close(self):
+        if self.control is not None:
+            os.close(self.control)
+            self.control = None
+        if not self._gone():
+            os.kill(self.pid, signal.SIGKILL)
+            if self.program_pid != self.pid:
+                os.kill(self.program_pid, signal.SIGKILL)
+            self.wait_exit()
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
+
+
+def _lead_job(placement, program_out, control_in, environment, prepare):
+    """Runs in the session leader: starts the program as a job in a process
+    group of its own, in the foreground or the background, tells its pid,
+    does `fg` when told, and ends as the program ends."""
+    signal.signal(signal.SIGTTOU, signal.SIG_IGN)  # a shell may hand the terminal over from anywhere
+    ready = os.pipe()
+    program = os.fork()
+    if program == 0:
+        os.setpgid(0, 0)
+        os.close(ready[1])
+        os.read(ready[0], 1)  # until the shell has placed the job
+        signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+        if prepare:
+            prepare()
+        os.execvpe(COMMAND[0], COMMAND, environment)
+    os.setpgid(program, program)
+    if placement == "foreground":
+        os.tcsetpgrp(0, program)
+    os.write(program_out, str(program).encode())
+    os.close(ready[1])
+    while True:
+        done, status = os.waitpid(program, os.WNOHANG)
+        if done:
+            break
+        readable, _, _ = select.select([control_in], [], [], 0.01)
+        if readable and os.read(control_in, 1) == b"f":
+            os.tcsetpgrp(0, program)
+            os.killpg(program, signal.SIGCONT)
+    if os.WIFSIGNALED(status):
+        signal.signal(os.WTERMSIG(status), signal.SIG_DFL)
+        os.kill(os.getpid(), os.WTERMSIG(status))
+    os._exit(os.WEXITSTATUS(status))

@@ -1,15 +1,17 @@
 """The built program under a real pseudo-terminal, used as a person would."""
 
+import fcntl
 import os
 import shlex
 import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
-from pty_session import CLEAR, COMMAND, Session
+from pty_session import CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, POP, PUSH, Session
 
 MENU = "\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n"
 CHAIR_SHOWN = ("\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4"
@@ -293,6 +295,231 @@ class Signals(Case):
                 self.assertEqual(os.WTERMSIG(status), number)
                 self.assert_mode_restored(s)
                 s.close()
+
+
+class KeyboardModes(Case):
+    def test_the_run_pushes_a_mode_each_wait_disambiguates_and_the_end_pops(self):
+        s = self.start()
+        s.press(b"k")
+        s.enter_line("3")
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.written, PUSH + CLEAR + MENU + DISAMBIGUATE + CLASSIC + "3\n" + WRONG + DISAMBIGUATE
+                         + CLASSIC + CONTINUE + "no\n\nno" + POP)
+
+    def test_every_way_out_pops_the_mode(self):
+        for name, end in [("signal_at_a_wait", lambda s: s.signal(signal.SIGTERM)),
+                          ("ctrl_c_at_a_read", lambda s: (s.press(b"k"), s.enter_line("") or s.type(b"\x03")))]:
+            with self.subTest(name):
+                s = self.start()
+                s.expect(MENU)
+                s.wait_for_mode(raw=True)
+                end(s)
+                status = s.wait_exit()
+                self.assertTrue(os.WIFSIGNALED(status), status)
+                self.assertTrue(s.written.endswith(POP), repr(s.written[-20:]))
+                self.assertEqual(s.written.count(PUSH), s.written.count(POP))
+                self.assert_mode_restored(s)
+                s.close()
+
+    def test_dumb_terminal_is_told_nothing(self):
+        s = self.start(env={"TERM": "dumb"})
+        s.press(b"k")
+        s.enter_line("3")
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertNotIn("\x1b", s.written)
+
+    # What terminals that report keys as codes send; each ends a wait, a
+    # special key (Alt, cursor, function keys) also the next one.
+    REPORTED_KEYS = [
+        ("kitty_esc", b"\x1b[27u", False),
+        ("kitty_ctrl_c", b"\x1b[99;5u", False),
+        ("kitty_enter", b"\x1b[13u", False),
+        ("kitty_alt_x", b"\x1b[120;3u", True),
+        ("kitty_up_with_event_type", b"\x1b[1;1:1A", True),
+        ("kitty_f5_repeat", b"\x1b[15;1:2~", True),
+        ("xterm_ctrl_c", b"\x1b[27;5;99~", False),
+        ("xterm_alt_x", b"\x1b[27;3;120~", True),
+    ]
+
+    def test_reported_keys_end_waits(self):
+        for name, key, special in self.REPORTED_KEYS:
+            with self.subTest(name):
+                s = self.start()
+                s.press(key)
+                s.enter_line("3")
+                s.expect(WRONG)
+                if special:
+                    s.expect(CONTINUE, timeout=5)
+                else:
+                    self.assert_waiting(s)
+                s.close()
+
+    def test_replies_pastes_releases_and_lone_modifiers_end_no_wait_and_reach_no_read(self):
+        s = self.start()
+        s.press(b"\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\"
+                b"\x1b[200~3\rno\r\x1b[201~\x1b[97;1:3u\x1b[57441;2u\x1b[?1u")
+        self.assert_waiting(s)
+        s.press(b"k")
+        s.enter_line("1")  # had any byte of them reached standard input, this would be a wrong number
+        s.expect("Enter length :")
+        self.assertNotIn(WRONG, s.screen)
+
+
+ORDER_TEXT = "1\n10 20 30\n4\nred\n25\nno\n"
+
+
+class StreamFaults(Case):
+    """The standard streams failing or misbehaving: no crash, no loss, one
+    line on standard error, and the terminal as it was."""
+
+    def start_faulty(self, typed=None, **options):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        self.errors = os.path.join(folder, "errors")
+        if typed is not None:
+            options["stdin_path"] = os.path.join(folder, "typed")
+            with open(options["stdin_path"], "w") as file:
+                file.write(typed)
+        return self.start(stderr_path=self.errors, **options)
+
+    def assert_failed_with(self, session, message):
+        self.assertEqual(session.wait_exit(), 1 << 8)  # an exit status of 1, not a signal
+        with open(self.errors) as errors:
+            self.assertEqual(errors.read(), f"furniture: {message}\n")
+
+    def test_input_that_cannot_be_read_ends_at_once(self):
+        s = self.start_faulty(stdin_path="/")
+        s.press(b"k")
+        self.assert_failed_with(s, "cannot read standard input: Is a directory")
+        self.assertEqual(s.screen, CLEAR + MENU)
+        self.assert_mode_restored(s)
+
+    def test_terminal_hung_up_at_a_read_with_sighup_ignored(self):
+        s = self.start_faulty(prepare=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+        s.press(b"k")
+        s.wait_for_mode(raw=False)
+        s.expect(MENU)
+        s.hang_up()
+        self.assert_failed_with(s, "cannot read standard input: Input/output error")
+
+    def test_non_blocking_terminal_input_is_waited_for(self):
+        def non_blocking():  # the terminal's streams share one open file: all three become so
+            fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
+
+        s = self.start_faulty(prepare=non_blocking)
+        s.press(b"k")
+        s.enter_line("1")
+        self.chair_order(s)
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertTrue(s.screen.endswith(CHAIR_SHOWN + CONTINUE + "no\n\nno"))
+        with open(self.errors) as errors:
+            self.assertEqual(errors.read(), "")
+
+    def run_order_into(self, typed, stdout_fd=None, stdout_path=None):
+        """One chair order from a file, keys pressed at both waits."""
+        def to_pipe():
+            os.dup2(stdout_fd, 1)
+            fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK)
+
+        s = self.start_faulty(typed=typed, stdout_path=stdout_path, prepare=to_pipe if stdout_fd else None)
+        s.press(b"k")
+        time.sleep(0.1)
+        s.press(b"k")
+        return s.wait_exit(timeout=60)
+
+    def test_non_blocking_output_with_a_slow_reader_loses_nothing(self):
+        typed = "1\n10 20 30\n4\n" + "walnut" * 50000 + "\n25\nno\n"
+        reference = os.path.join(tempfile.mkdtemp(), "out")
+        self.addCleanup(shutil.rmtree, os.path.dirname(reference))
+        self.assertEqual(self.run_order_into(typed, stdout_path=reference), 0)
+        with open(reference, "rb") as file:
+            expected = file.read()
+        self.assertGreater(len(expected), 250000)  # far more than a pipe holds
+
+        reader, writer = os.pipe()
+        received = bytearray()
+
+        def read_slowly():
+            while chunk := os.read(reader, 8192):
+                received.extend(chunk)
+                time.sleep(0.002)
+
+        thread = threading.Thread(target=read_slowly)
+        thread.start()
+        status = self.run_order_into(typed, stdout_fd=writer)
+        os.close(writer)
+        thread.join(timeout=60)
+        os.close(reader)
+        self.assertEqual(status, 0)
+        self.assertEqual(bytes(received), expected)
+
+    def test_output_that_cannot_be_written_ends_at_once(self):
+        for name, options, message in [
+            ("disk_full", {"stdout_path": "/dev/full"}, "No space left on device"),
+            ("closed", {"prepare": lambda: os.close(1)}, "Bad file descriptor"),
+            ("pipe_closed_sigpipe_ignored", {"prepare": lambda: self.to_closed_pipe(signal.SIG_IGN)}, "Broken pipe"),
+        ]:
+            with self.subTest(name):
+                s = self.start_faulty(**options)
+                self.assert_failed_with(s, "cannot write standard output: " + message)
+                self.assertEqual(s.screen, CLEAR)  # the menu went nowhere, not to the terminal
+                self.assert_mode_restored(s)
+                s.close()
+
+    @staticmethod
+    def to_closed_pipe(sigpipe):
+        reader, writer = os.pipe()
+        os.close(reader)
+        os.dup2(writer, 1)
+        signal.signal(signal.SIGPIPE, sigpipe)
+
+    def test_closed_pipe_with_sigpipe_at_its_default_ends_as_any_command(self):
+        s = self.start_faulty(prepare=lambda: self.to_closed_pipe(signal.SIG_DFL))
+        status = s.wait_exit()
+        self.assertTrue(os.WIFSIGNALED(status))
+        self.assertEqual(os.WTERMSIG(status), signal.SIGPIPE)
+        self.assert_mode_restored(s)
+
+
+class JobControl(Case):
+    def test_stopped_at_a_wait_the_terminal_is_put_back_and_taken_up_again(self):
+        s = self.start(job_control="foreground")
+        s.expect(MENU)
+        s.wait_for_mode(raw=True)
+        s.signal(signal.SIGTSTP)
+        s.wait_until_stopped()
+        self.assert_mode_restored(s)
+        s.drain()
+        self.assertTrue(s.written.endswith(DISAMBIGUATE + POP), repr(s.written[-20:]))
+        s.fg()
+        s.wait_for_mode(raw=True)
+        s.drain()
+        self.assertTrue(s.written.endswith(POP + PUSH + DISAMBIGUATE), repr(s.written[-20:]))
+        s.press(b"k")
+        s.enter_line("1")
+        s.expect("Enter length :")
+        self.assertEqual(s.written.count(PUSH), 2)
+
+    def test_started_in_the_background_it_stops_until_brought_to_the_foreground(self):
+        s = self.start(job_control="background")
+        s.wait_until_stopped()
+        self.assertTrue(s.quiet_for(0.2))
+        self.assertEqual(s.written, "")  # neither the screen nor the keyboard touched from the background
+        s.fg()
+        s.expect(MENU)
+        s.press(b"k")
+        s.enter_line("3")
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.screen, CLEAR + MENU + "3\n" + WRONG + CONTINUE + "no\n\nno")
+        self.assert_mode_restored(s)
 
 
 @unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
