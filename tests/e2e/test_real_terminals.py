@@ -1,0 +1,161 @@
+"""The built program in kitty, xterm and urxvt, keys pressed at the keyboard.
+
+kitty speaks its keyboard protocol and is run with the protocol left on
+(flags 11: disambiguate, report event types, all keys as escape codes) by an
+earlier program; xterm runs with modifyOtherKeys 2; urxvt sends rxvt's own
+forms for modified keys. Standard output goes to a file, so the waits and the
+typed lines are all that happen on the terminal itself."""
+
+import json
+import signal
+import unittest
+
+from real_terminal import Display, TerminalRun, missing
+
+MENU = "\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n"
+CHAIR_ORDER = (MENU + "\nEnter dimensions in inches\nEnter length :Enter width :Enter height :\nEnter quantity :"
+               "\nEnter the desired colour :Enter the price :"
+               "\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4"
+               "\nThe colour is :red\nThe price is :25\nThe total price to be paid is :100")
+WRONG = "\nYou have entered a wrong number"
+CONTINUE = "\nDo you wish to continue yes/no :"
+LEFT_BY_AN_EARLIER_PROGRAM = 11
+display = None
+
+
+def setUpModule():
+    global display
+    if not missing():
+        display = Display()
+
+
+def tearDownModule():
+    if display:
+        display.close()
+
+
+class InTerminal(unittest.TestCase):
+    EMULATOR = None
+    LEAVE_FLAGS = None
+
+    @classmethod
+    def setUpClass(cls):
+        lacking = missing(cls.EMULATOR[0])
+        if lacking:
+            raise unittest.SkipTest("not installed: " + ", ".join(lacking))
+
+    def start(self):
+        run = TerminalRun(display, self.EMULATOR, leave_flags=self.LEAVE_FLAGS)
+        self.addCleanup(run.close)
+        return run
+
+    def assert_terminal_as_before(self, result):
+        self.assertEqual(json.dumps(result["after"]), json.dumps(result["before"]))
+
+    def wrong_number_pass(self, run, first_keys, second_is_free, delay=40):
+        """A pass with choice 3: the first wait takes first_keys; the second
+        wait returns at once exactly when they made a special key."""
+        run.press(*first_keys, delay=delay)
+        run.enter_line("3")
+        run.expect(WRONG)
+        if second_is_free:
+            run.expect(CONTINUE)
+        else:
+            self.assertTrue(run.quiet_for(0.5), "the second wait did not wait")
+            run.press("k")
+            run.expect(CONTINUE)
+
+    def finish(self, run):
+        run.enter_line("no")
+        result = run.result()
+        self.assertEqual(result["status"], 0)
+        self.assert_terminal_as_before(result)
+        return result
+
+    def test_a_whole_chair_order_typed_at_the_keyboard(self):
+        run = self.start()
+        run.press("k")
+        for line in ["1", "10", "20", "30", "4", "red", "25"]:
+            run.enter_line(line)
+        run.expect("The total price to be paid is :100")
+        run.press("space")
+        run.expect(CONTINUE)
+        self.finish(run)
+        self.assertEqual(run.out, CHAIR_ORDER + CONTINUE + "\nno")
+
+    def test_keys_at_a_wait(self):
+        # Each: the keys pressed, and whether they count twice (special).
+        for name, keys, special, *delay in self.KEYS:
+            with self.subTest(name):
+                run = self.start()
+                self.wrong_number_pass(run, keys, special, *delay)
+                self.finish(run)
+                run.close()
+
+    KEYS = [
+        ("letter", ["k"], False),
+        ("ctrl_c_is_a_key", ["ctrl+c"], False),
+        ("alt_x", ["alt+x"], True),
+        ("cursor_up", ["Up"], True),
+        ("shift_alone_then_a_letter", ["shift", "k"], False),
+    ]
+
+    def test_signal_at_a_wait_leaves_the_terminal_as_before(self):
+        run = self.start()
+        run.expect(MENU)
+        run.wait_for_mode(raw=True)
+        run.signal(signal.SIGTERM)
+        result = run.result()
+        self.assertEqual(result["status"], -signal.SIGTERM)
+        self.assert_terminal_as_before(result)
+
+
+@unittest.skipIf(missing("kitty"), "kitty is not installed")
+class Kitty(InTerminal):
+    EMULATOR = ["kitty", "--config", "NONE", "-o", "confirm_os_window_close=0", "--class", "furniture-test"]
+    LEAVE_FLAGS = LEFT_BY_AN_EARLIER_PROGRAM
+    KEYS = InTerminal.KEYS + [
+        ("esc", ["Escape"], False),
+        # With the protocol Esc is a key of its own at once, so the x pressed
+        # right after it is not taken with it as Alt+x.
+        ("esc_then_x_at_once_are_two_keys", ["Escape", "x"], False, 1),
+        ("f5", ["F5"], True),
+        ("keypad_enter", ["KP_Enter"], False),
+    ]
+
+    def test_flags_left_on_by_an_earlier_program_are_in_force_after(self):
+        run = self.start()
+        self.wrong_number_pass(run, ["k"], False)
+        result = self.finish(run)
+        self.assertEqual(result["before"]["flags"], LEFT_BY_AN_EARLIER_PROGRAM)
+
+    def test_ctrl_c_at_a_read_still_interrupts(self):
+        run = self.start()
+        run.press("k")
+        run.wait_for_mode(raw=False)
+        run._xdotool("key", "ctrl+c")
+        result = run.result()
+        self.assertEqual(result["status"], -signal.SIGINT)
+        self.assert_terminal_as_before(result)
+
+
+@unittest.skipIf(missing("xterm"), "xterm is not installed")
+class XtermModifyOtherKeys(InTerminal):
+    EMULATOR = ["xterm", "-xrm", "XTerm*modifyOtherKeys: 2", "-e"]
+
+
+@unittest.skipIf(missing("urxvt"), "rxvt-unicode is not installed")
+class Urxvt(InTerminal):
+    EMULATOR = ["urxvt", "-e"]
+    KEYS = InTerminal.KEYS + [
+        ("shift_up", ["shift+Up"], True),
+        ("ctrl_up", ["ctrl+Up"], True),
+        ("shift_delete", ["shift+Delete"], True),
+        ("f1", ["F1"], True),
+    ]
+
+
+del InTerminal  # a base, not a terminal of its own
+
+if __name__ == "__main__":
+    unittest.main()
