@@ -140,7 +140,8 @@ class Terminal:
 def latency(binary, presses):
     keys = [("plain key", b"k", False), ("UTF-8 character", "é".encode(), False),
             ("Ctrl+Up (ESC [ 1 ; 5 A)", b"\x1b[1;5A", True), ("F5 (ESC [ 1 5 ~)", b"\x1b[15~", True),
-            ("Alt+x (ESC x)", b"\x1bx", True), ("lone Esc", b"\x1b", False)]
+            ("Alt+x (ESC x)", b"\x1bx", True), ("lone Esc, classic (the Esc delay)", b"\x1b", False),
+            ("lone Esc as kitty reports it (ESC [ 27 u)", b"\x1b[27u", False)]
     rows = []
     for name, key, special in keys:
         terminal = Terminal(binary)

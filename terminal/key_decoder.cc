@@ -168,14 +168,16 @@ std::optional<Key> KeyDecoder::inCsi(unsigned char byte) {
     state_ = State::linuxFunction;
     return std::nullopt;
   }
+  // rxvt ends Shift+key with '$' in place of a final byte; after a private
+  // marker '$' is an intermediate, as in the mode report ESC [ ? n ; v $ y.
+  const bool rxvtFinal = byte == '$' && !parameters_.hasMarker();
+  if ((byte >= 0x40 && byte <= 0x7E) || rxvtFinal) {
+    return finishCsi(byte);
+  }
   if (byte >= 0x30 && byte <= 0x3F) {
     parameters_.add(byte);
-  } else if (byte == '$' && !parameters_.hasMarker()) {
-    return finishCsi(byte); // rxvt ends Shift+key with '$' in place of a final byte
   } else if (byte >= 0x20 && byte <= 0x2F) {
     intermediate_ = true; // a report or a reply, not a key
-  } else if (byte >= 0x40 && byte <= 0x7E) {
-    return finishCsi(byte);
   } else {
     return abandon(byte);
   }

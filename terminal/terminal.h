@@ -4,14 +4,22 @@
 // keys are waited for one press at a time, and all text goes through the
 // standard streams by the rules of streams.h.
 //
-// What the program writes to the terminal (never when TERM is dumb or unset):
+// What the program writes to the terminal (nothing when TERM is dumb or
+// unset). Terminals without kitty's keyboard protocol ignore the last four.
 //
 //   ESC [ H      cursor to row 1, column 1
 //   ESC [ 2 J    erase the whole screen in the current colours
+//   ESC [ > 0 u  at the start: push a keyboard mode of classic keys
+//   ESC [ = 1 u  at each wait: disambiguate keys, so Esc is ESC [ 27 u
+//   ESC [ = 0 u  after each wait: classic keys again
+//   ESC [ < u    at the end, also on a signal or a stop: pop that mode
 //
 // What a wait understands. A character returns its code; a special key
 // returns 0 and leaves its second code for the next wait (special_keys.cc).
-// The modifier m in the forms below is 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8.
+// The modifier m in the forms below is 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8
+// (xterm) or + Super 8 + Hyper 16 + Meta 32 + Caps Lock 64 + Num Lock 128
+// (kitty); it may carry kitty's event type as m:e (1 press, 2 repeat,
+// 3 release, which is skipped).
 //
 //   byte 00-7F           that character (Ctrl+C is 3, Esc alone is 27)
 //   UTF-8 sequence       that character; a malformed one is U+FFFD
@@ -25,19 +33,45 @@
 //   ESC O A-D H F E P-S  as ESC [ with that letter   also ESC O m A ...
 //   ESC O j-y M X        keypad * + , - . / 0-9, Enter, =   (characters)
 //   ESC [ n ~            1 7 Home, 2 Insert, 3 Delete, 4 8 End, 5 Page Up,
-//                        6 Page Down, 11-15 F1-F5, 17-21 F6-F10, 23 24 F11
-//                        F12, 25 26 28 29 31-34 Shift+F3-F10; ESC [ n ; m ~
+//                        6 Page Down, 11-15 F1-F5 (13 is kitty's F3), 17-21
+//                        F6-F10, 23 24 F11 F12, 25 26 28 29 31-34
+//                        Shift+F3-F10; ESC [ n ; m ~
 //   ESC [ n $ ^ @        the same keys with Shift, Ctrl, Ctrl+Shift (rxvt)
 //   ESC [ a-d            Shift+Up, Down, Right, Left (rxvt)
 //   ESC O a-d            Ctrl+Up, Down, Right, Left (rxvt)
 //   ESC [ [ A-E          F1-F5 (Linux console)
 //   ESC ESC sequence     that key with Alt
+//   ESC [ c ; m u        the key with code c (fixterms, xterm's formatOtherKeys 1)
+//   ESC [ c:s:b ; m:e ; t u   the same, kitty's full form: s the shifted code,
+//                        b the base layout's, t the text (s alone is used)
+//   ESC [ 27 ; m ; c ~   the same (xterm's modifyOtherKeys)
+//                        A character c is that character: Ctrl gives the
+//                        control character (Ctrl+C 3, Ctrl+Space 0), Shift
+//                        takes s, Alt makes it special, Shift+Tab is Shift+Tab.
+//                        kitty's own numbers: 57344-57347 Esc Enter Tab
+//                        Backspace, 57348-57357 Insert Delete Left Right Up
+//                        Down Page Up Page Down Home End, 57364-57398 F1-F35
+//                        (F13 is Shift+F1, F25 Ctrl+F1), 57399-57416 keypad
+//                        characters, 57417-57427 keypad keys.
 //
-// Consumed and skipped, ending no wait: ESC [ M and three bytes (X10 mouse),
-// CSI with a private marker or a ':' (SGR mouse, other reports), ESC [ I and
-// ESC [ O (focus), and every other complete CSI. A sequence left unfinished
-// when the Esc delay passes is dropped, except ESC [ and ESC O alone, which
-// are Alt+[ and Alt+O.
+// Consumed and skipped, ending no wait:
+//
+//   ESC [ M and three bytes           X10 mouse
+//   ESC [ I, ESC [ O                  focus
+//   CSI with a private marker < = > ? or an intermediate (SGR mouse, device
+//                                     attributes, kitty's flags, mode reports)
+//   ESC [ 200 ~ ... ESC [ 201 ~       a bracketed paste, whole
+//   ESC ] ... BEL or ESC \            OSC: a reply such as a colour report
+//   ESC P, X, ^, _ ... ESC \          DCS, SOS, PM, APC
+//   ESC [ c ; m u with c 57358-57363, 57428-57454 (lock, modifier and media
+//                                     keys alone), releases, and every other
+//                                     complete CSI
+//
+// A sequence left unfinished when the Esc delay passes is dropped, except
+// ESC [, ESC O, ESC ], ESC P, ESC X, ESC ^, ESC _ alone, which are Alt with
+// that key. A string or paste that pauses for 500 ms is dropped; one cut by
+// a byte that cannot be part of it (a control key, ESC and anything but \)
+// is dropped and that byte read afresh, so no key is swallowed.
 
 #include "terminal/file_descriptor.h"
 #include "terminal/streams.h"
