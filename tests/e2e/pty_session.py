@@ -108,11 +108,11 @@ class Session:
         on its way has been read."""
         while self._read(0):
             pass
-        before = len(self.raw)
+        before = len(self.screen)  # a keyboard mode set late shows nothing
         deadline = time.monotonic() + seconds
         while (left := deadline - time.monotonic()) > 0:
             self._read(left)
-        return len(self.raw) == before
+        return len(self.screen) == before
 
     def drain(self, seconds=0.1):
         """Reads whatever arrives within that long."""
@@ -178,6 +178,17 @@ class Session:
     def fg(self):
         """Brings the job to the foreground and continues it, as `fg` does."""
         os.write(self.control, b"f")
+
+    def wait_until_reading_input(self, timeout=20):
+        """Until the program is blocked reading standard input."""
+        deadline = time.monotonic() + timeout
+        while True:
+            with open(f"/proc/{self.program_pid}/syscall") as syscall:
+                if syscall.read().split()[:2] == ["0", "0x0"]:  # read(0, ...)
+                    return
+            if time.monotonic() > deadline:
+                raise AssertionError("the program never read its input")
+            time.sleep(0.005)
 
     def hang_up(self):
         """Closes the terminal as a closed window or a dropped line does."""

@@ -185,6 +185,15 @@ class Waits(Case):
         ("linux_console_f2", b"\x1b[[B", True),
         ("alt_x", b"\x1bx", True),
         ("alt_up_by_esc_prefix", b"\x1b\x1b[A", True),
+        # As terminals send them that report keys as codes.
+        ("kitty_esc", b"\x1b[27u", False),
+        ("kitty_ctrl_c", b"\x1b[99;5u", False),
+        ("kitty_enter", b"\x1b[13u", False),
+        ("kitty_alt_x", b"\x1b[120;3u", True),
+        ("kitty_up_with_event_type", b"\x1b[1;1:1A", True),
+        ("kitty_f5_repeat", b"\x1b[15;1:2~", True),
+        ("xterm_ctrl_c", b"\x1b[27;5;99~", False),
+        ("xterm_alt_x", b"\x1b[27;3;120~", True),
     ]
 
     def test_each_key_ends_one_wait_and_a_special_key_two(self):
@@ -332,32 +341,6 @@ class KeyboardModes(Case):
         self.assertEqual(s.wait_exit(), 0)
         self.assertNotIn("\x1b", s.written)
 
-    # What terminals that report keys as codes send; each ends a wait, a
-    # special key (Alt, cursor, function keys) also the next one.
-    REPORTED_KEYS = [
-        ("kitty_esc", b"\x1b[27u", False),
-        ("kitty_ctrl_c", b"\x1b[99;5u", False),
-        ("kitty_enter", b"\x1b[13u", False),
-        ("kitty_alt_x", b"\x1b[120;3u", True),
-        ("kitty_up_with_event_type", b"\x1b[1;1:1A", True),
-        ("kitty_f5_repeat", b"\x1b[15;1:2~", True),
-        ("xterm_ctrl_c", b"\x1b[27;5;99~", False),
-        ("xterm_alt_x", b"\x1b[27;3;120~", True),
-    ]
-
-    def test_reported_keys_end_waits(self):
-        for name, key, special in self.REPORTED_KEYS:
-            with self.subTest(name):
-                s = self.start()
-                s.press(key)
-                s.enter_line("3")
-                s.expect(WRONG)
-                if special:
-                    s.expect(CONTINUE, timeout=5)
-                else:
-                    self.assert_waiting(s)
-                s.close()
-
     def test_replies_pastes_releases_and_lone_modifiers_end_no_wait_and_reach_no_read(self):
         s = self.start()
         s.press(b"\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\"
@@ -401,8 +384,7 @@ class StreamFaults(Case):
     def test_terminal_hung_up_at_a_read_with_sighup_ignored(self):
         s = self.start_faulty(prepare=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
         s.press(b"k")
-        s.wait_for_mode(raw=False)
-        s.expect(MENU)
+        s.wait_until_reading_input()  # a hang-up before the read would be the end of input
         s.hang_up()
         self.assert_failed_with(s, "cannot read standard input: Input/output error")
 
@@ -487,6 +469,7 @@ class StreamFaults(Case):
         self.assert_mode_restored(s)
 
 
+@unittest.skipIf(os.environ.get("FURNITURE_RUNNER"), "a runner such as valgrind delivers stop signals itself")
 class JobControl(Case):
     def test_stopped_at_a_wait_the_terminal_is_put_back_and_taken_up_again(self):
         s = self.start(job_control="foreground")
