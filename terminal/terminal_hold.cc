@@ -11,6 +11,7 @@ namespace terminal {
 namespace {
 
 constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 5> handled{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
 // What the handlers put back. Written only with the handled signals blocked,
 // so a handler never sees it half written.
@@ -26,18 +27,17 @@ Held held;
 sigset_t handledSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal : endingSignals) {
+  for (const int signal : handled) {
     sigaddset(&set, signal);
   }
-  sigaddset(&set, SIGTSTP);
   return set;
 }
 
 class BlockedSignals {
 public:
   BlockedSignals() {
-    const sigset_t handled = handledSignals();
-    ::sigprocmask(SIG_BLOCK, &handled, &previous_);
+    const sigset_t blocked = handledSignals();
+    ::sigprocmask(SIG_BLOCK, &blocked, &previous_);
   }
   BlockedSignals(const BlockedSignals &) = delete;
   BlockedSignals &operator=(const BlockedSignals &) = delete;
@@ -130,11 +130,10 @@ void installHandlers() {
 }
 
 void removeHandlers() {
-  const sigset_t handled = handledSignals();
-  for (int signal = 1; signal < NSIG; ++signal) {
+  for (const int signal : handled) {
     struct sigaction current {};
-    if (sigismember(&handled, signal) == 1 && ::sigaction(signal, nullptr, &current) == 0 &&
-        (current.sa_handler == endAfterPuttingBack || current.sa_handler == stopAfterPuttingBack)) {
+    ::sigaction(signal, nullptr, &current);
+    if (current.sa_handler == endAfterPuttingBack || current.sa_handler == stopAfterPuttingBack) {
       setAction(signal, SIG_DFL);
     }
   }
