@@ -219,11 +219,15 @@ std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
   }
 }
 
+// The modifiers of a CSI key sequence: its field 1, and Alt for a leading Esc.
+Modifiers KeyDecoder::heldModifiers() const {
+  return modifiersFromParameter(std::min(parameters_.at(1), largestModifier)) | Modifiers{.alt = alt_};
+}
+
 // A key reported by its code: kitty's ESC [ code:shifted ; m u, or xterm's
 // ESC [ 27 ; m ; code ~. The modifiers are those of field 1.
 std::optional<Key> KeyDecoder::keyReport(int code, int shiftedCode) {
-  const Modifiers modifiers =
-      modifiersFromParameter(std::min(parameters_.at(1, 0, 1), largestModifier)) | Modifiers{.alt = alt_};
+  const Modifiers modifiers = heldModifiers();
   if (const auto named = keyForKittyNumber(code)) {
     return finish(Key::special(secondCode(named->key, modifiers | named->implied)));
   }
@@ -257,8 +261,7 @@ std::optional<Key> KeyDecoder::numberedKey(unsigned char final) {
   }
   // rxvt marks Shift with '$', Ctrl with '^' and both with '@'.
   const Modifiers rxvt{.shift = final == '$' || final == '@', .ctrl = final == '^' || final == '@'};
-  const Modifiers modifiers = modifiersFromParameter(std::min(parameters_.at(1), largestModifier)) |
-                              numbered->implied | rxvt | Modifiers{.alt = alt_};
+  const Modifiers modifiers = heldModifiers() | numbered->implied | rxvt;
   return finish(Key::special(secondCode(numbered->key, modifiers)));
 }
 
@@ -271,7 +274,7 @@ std::optional<Key> KeyDecoder::letterKey(unsigned char final) {
   } else if (parameters_.fieldCount() <= 2 && parameters_.at(0, 0, 1) <= 1) {
     // ESC [ 1 ; m A. A larger first number is a report, such as the cursor's place.
     key = keyForFinal(final);
-    modifiers = modifiers | modifiersFromParameter(std::min(parameters_.at(1), largestModifier));
+    modifiers = heldModifiers();
   }
   if (!key) {
     return finish(std::nullopt); // focus and other reports, unknown keys

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/csi_parameters.h"
+#include "terminal/special_keys.h"
 
 #include <cstdint>
 #include <optional>
@@ -67,6 +68,7 @@ private:
   std::optional<Key> inPaste(unsigned char byte);
   std::optional<Key> finishCsi(unsigned char final);
   std::optional<Key> keyReport(int code, int shiftedCode);
+  [[nodiscard]] Modifiers heldModifiers() const;
   std::optional<Key> numberedKey(unsigned char final);
   std::optional<Key> letterKey(unsigned char final);
   std::optional<Key> abandon(unsigned char byte);

@@ -10,7 +10,6 @@ namespace terminal {
 
 namespace {
 
-constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 5> handled{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
 // What the handlers put back. Written only with the handled signals blocked,
@@ -115,17 +114,12 @@ extern "C" void stopAfterPuttingBack(int /*signal*/) {
 }
 
 void installHandlers() {
-  for (const int signal : endingSignals) {
+  for (const int signal : handled) {
     struct sigaction previous {};
     ::sigaction(signal, nullptr, &previous);
     if (previous.sa_handler == SIG_DFL) { // an ignored signal stays ignored
-      setAction(signal, endAfterPuttingBack);
+      setAction(signal, signal == SIGTSTP ? stopAfterPuttingBack : endAfterPuttingBack);
     }
-  }
-  struct sigaction previous {};
-  ::sigaction(SIGTSTP, nullptr, &previous);
-  if (previous.sa_handler == SIG_DFL) {
-    setAction(SIGTSTP, stopAfterPuttingBack);
   }
 }
 
