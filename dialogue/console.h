@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminal/streams.h"
 #include "terminal/terminal.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "dialogue/dialogue.h"
 
+#include "terminal/controlling_terminal.h"
+
 #include <cstdlib>
 #include <string>
 

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string_view>
 
 namespace terminal {
+
+inline constexpr int standardInput = 0;
+inline constexpr int standardOutput = 1;
+inline constexpr int standardError = 2;
 
 // Writes all of bytes. A descriptor that is full (non-blocking, with a slow
 // reader) is waited for and a short write goes on with the rest, so nothing
@@ -16,6 +18,6 @@ bool writeAll(int fd, std::string_view bytes);
 // Reads what has arrived, up to size bytes, waiting for input if there is
 // none yet (also on a non-blocking descriptor). 0 at the end of input; -1 if
 // the descriptor fails for good, errno saying why.
-ssize_t readSome(int fd, char *buffer, std::size_t size);
+std::ptrdiff_t readSome(int fd, char *buffer, std::size_t size);
 
 } // namespace terminal

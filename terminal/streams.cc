@@ -2,8 +2,6 @@
 
 #include "terminal/descriptor_io.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -121,12 +119,12 @@ void report(const StreamFailure &failure) {
   std::string line = "furniture: ";
   line += failure.what();
   line += '\n';
-  (void)writeAll(STDERR_FILENO, line); // nothing is left to tell if this fails too
+  (void)writeAll(standardError, line); // nothing is left to tell if this fails too
 }
 
 BufferedInput::int_type BufferedInput::underflow() {
   if (gptr() == egptr()) {
-    const ssize_t got = readSome(fd_, buffer_.data(), buffer_.size());
+    const std::ptrdiff_t got = readSome(fd_, buffer_.data(), buffer_.size());
     if (got < 0) {
       throw StreamFailure("cannot read standard input", errno);
     }
@@ -151,6 +149,6 @@ UnbufferedOutput::int_type UnbufferedOutput::overflow(int_type character) {
   return character;
 }
 
-StandardStreams::StandardStreams() : input(STDIN_FILENO), output(STDOUT_FILENO) {}
+StandardStreams::StandardStreams() : input(standardInput), output(standardOutput) {}
 
 } // namespace terminal

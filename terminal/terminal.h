@@ -73,12 +73,6 @@
 // a byte that cannot be part of it (a control key, ESC and anything but \)
 // is dropped and that byte read afresh, so no key is swallowed.
 
-#include "terminal/file_descriptor.h"
-#include "terminal/streams.h"
-#include "terminal/terminal_hold.h"
-
-#include <optional>
-
 namespace terminal {
 
 class Terminal {
@@ -95,23 +89,6 @@ public:
   // its character code, or 0 for a special key, whose second code the next
   // call returns at once; -1 if the terminal cannot be used.
   virtual int waitForKey() = 0;
-};
-
-// The program's controlling terminal, reached through /dev/tty so that it
-// serves with standard input and output redirected. Without one, clearing
-// does nothing and a wait returns -1 at once.
-class ControllingTerminal final : public Terminal {
-public:
-  ControllingTerminal();
-
-  void clearScreen() override;
-  int waitForKey() override;
-
-private:
-  FileDescriptor tty_;
-  bool escapes_; // the terminal understands escape sequences
-  TerminalHold hold_;
-  std::optional<int> pendingCode_;
 };
 
 } // namespace terminal

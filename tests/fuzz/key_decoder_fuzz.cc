@@ -1,7 +1,7 @@
 // Feeds the key decoder arbitrary bytes with arbitrary pauses. The input is
 // read in pairs: a control byte, whose low bit says that the Esc delay passes
 // first, then the byte that arrives.
-#include "terminal/key_decoder.h"
+#include "terminal/posix/key_decoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "terminal/csi_parameters.h"
+#include "terminal/posix/csi_parameters.h"
 
 #include <algorithm>
 #include <cstddef>

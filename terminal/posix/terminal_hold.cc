@@ -1,4 +1,4 @@
-#include "terminal/terminal_hold.h"
+#include "terminal/posix/terminal_hold.h"
 
 #include "terminal/descriptor_io.h"
 

@@ -35,7 +35,7 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-ssize_t readSome(int fd, char *buffer, std::size_t size) {
+std::ptrdiff_t readSome(int fd, char *buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(fd, buffer, size);
     if (got >= 0 || (errno != EINTR && !wouldBlock())) {

@@ -1,46 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include "terminal/keys.h"
+
 #include <optional>
 
 namespace terminal {
-
-enum class SpecialKey : std::uint8_t {
-  up,
-  down,
-  right,
-  left,
-  home,
-  end,
-  pageUp,
-  pageDown,
-  insert,
-  erase,
-  begin,
-  backTab,
-  f1,
-  f2,
-  f3,
-  f4,
-  f5,
-  f6,
-  f7,
-  f8,
-  f9,
-  f10,
-  f11,
-  f12
-};
-
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-
-  friend Modifiers operator|(Modifiers a, Modifiers b) {
-    return {.shift = a.shift || b.shift, .alt = a.alt || b.alt, .ctrl = a.ctrl || b.ctrl};
-  }
-};
 
 // The modifier parameter of a key sequence: 1 plus a bit sum of Shift 1,
 // Alt 2, Ctrl 4, then Meta 8 in xterm's forms, and Super 8, Hyper 16, Meta 32,
@@ -73,12 +37,5 @@ bool isKittyNumber(int number);
 // The character a classic terminal sends for Ctrl held with this one:
 // Ctrl+C is 3, Ctrl+[ 27, Ctrl+Space 0, Ctrl+? 127; others are unchanged.
 int controlCharacter(int character);
-
-// The second code a special key leaves for the next wait, picked by the
-// modifier held: Alt first, then Ctrl, then Shift.
-int secondCode(SpecialKey key, Modifiers modifiers);
-
-// Alt held with a character: its code when it fits in one byte, else 0.
-int secondCodeForAlt(int codePoint);
 
 } // namespace terminal

@@ -1,24 +1,12 @@
 #pragma once
 
-#include "terminal/csi_parameters.h"
-#include "terminal/special_keys.h"
+#include "terminal/keys.h"
+#include "terminal/posix/csi_parameters.h"
 
 #include <cstdint>
 #include <optional>
 
 namespace terminal {
-
-// One key press as the wait reports it. A character carries its Unicode code
-// point; a special key carries the second code that the next wait returns.
-struct Key {
-  enum class Kind : std::uint8_t { character, special };
-  Kind kind;
-  int code;
-
-  static Key character(int codePoint) { return {Kind::character, codePoint}; }
-  static Key special(int secondCode) { return {Kind::special, secondCode}; }
-  bool operator==(const Key &) const = default;
-};
 
 // How long a lone Esc waits to see whether a sequence follows it: long enough
 // for the rest of a key's bytes to arrive, short enough to feel immediate.

@@ -1,6 +1,7 @@
-#include "terminal/key_decoder.h"
+#include "terminal/posix/key_decoder.h"
 
 #include "case_name.h"
+#include "terminal/print_key.h"
 
 #include <gtest/gtest.h>
 
@@ -67,16 +68,6 @@ std::vector<Key> keysOf(const std::vector<Piece> &pieces) {
 
 Key ch(int code) { return Key::character(code); }
 Key special(int code) { return Key::special(code); }
-
-} // namespace
-
-namespace terminal {
-void PrintTo(const Key &key, std::ostream *out) {
-  *out << (key.kind == Key::Kind::character ? "ch(" : "special(") << key.code << ")";
-}
-} // namespace terminal
-
-namespace {
 
 struct Case {
   const char *name;

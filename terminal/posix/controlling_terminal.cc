@@ -1,7 +1,7 @@
 #include "terminal/descriptor_io.h"
-#include "terminal/key_decoder.h"
-#include "terminal/raw_mode.h"
-#include "terminal/terminal.h"
+#include "terminal/posix/key_decoder.h"
+#include "terminal/posix/raw_mode.h"
+#include "terminal/posix/controlling_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
-#include <utility>
 
 namespace terminal {
 
@@ -62,8 +61,8 @@ void ControllingTerminal::clearScreen() {
 }
 
 int ControllingTerminal::waitForKey() {
-  if (pendingCode_) {
-    return *std::exchange(pendingCode_, std::nullopt);
+  if (const std::optional<int> code = pendingCode_.take()) {
+    return *code;
   }
   if (!tty_) {
     return -1;
@@ -77,11 +76,7 @@ int ControllingTerminal::waitForKey() {
   if (!raw.restore() || !key) {
     return -1;
   }
-  if (key->kind == Key::Kind::special) {
-    pendingCode_ = key->code;
-    return 0;
-  }
-  return key->code;
+  return pendingCode_.answer(*key);
 }
 
 } // namespace terminal

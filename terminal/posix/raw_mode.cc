@@ -1,7 +1,7 @@
-#include "terminal/raw_mode.h"
+#include "terminal/posix/raw_mode.h"
 
 #include "terminal/descriptor_io.h"
-#include "terminal/terminal_hold.h"
+#include "terminal/posix/terminal_hold.h"
 
 namespace terminal {
 

@@ -1,6 +1,6 @@
-#include "terminal/key_decoder.h"
+#include "terminal/posix/key_decoder.h"
 
-#include "terminal/special_keys.h"
+#include "terminal/posix/sequence_keys.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,115 @@
+#include "terminal/windows/key_record.h"
+
+namespace terminal {
+
+namespace {
+
+constexpr int replacementCharacter = 0xFFFD;
+
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+Modifiers heldModifiers(std::uint32_t controlKeys) {
+  using namespace controlKey;
+  return {.shift = (controlKeys & shift) != 0,
+          .alt = (controlKeys & (leftAlt | rightAlt)) != 0,
+          .ctrl = (controlKeys & (leftCtrl | rightCtrl)) != 0};
+}
+
+std::optional<SpecialKey> specialKeyFor(std::uint16_t key) {
+  switch (key) {
+  case virtualKey::up: return SpecialKey::up;
+  case virtualKey::down: return SpecialKey::down;
+  case virtualKey::right: return SpecialKey::right;
+  case virtualKey::left: return SpecialKey::left;
+  case virtualKey::home: return SpecialKey::home;
+  case virtualKey::end: return SpecialKey::end;
+  case virtualKey::pageUp: return SpecialKey::pageUp;
+  case virtualKey::pageDown: return SpecialKey::pageDown;
+  case virtualKey::insert: return SpecialKey::insert;
+  case virtualKey::erase: return SpecialKey::erase;
+  case virtualKey::clear: return SpecialKey::begin;
+  default: break;
+  }
+  if (key >= virtualKey::f1 && key <= virtualKey::f12) {
+    return static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + (key - virtualKey::f1));
+  }
+  return std::nullopt;
+}
+
+// Alt held while keypad keys are pressed types a character by its number,
+// which arrives when Alt is let go; the keys on the way are not presses.
+bool isAltNumberEntry(const ConsoleRecord &record) {
+  const bool keypad = (record.virtualKey >= virtualKey::numpad0 && record.virtualKey <= virtualKey::numpad9) ||
+                      (specialKeyFor(record.virtualKey) && (record.controlKeys & controlKey::enhanced) == 0 &&
+                       record.virtualKey < virtualKey::f1);
+  return keypad && heldModifiers(record.controlKeys).alt && !heldModifiers(record.controlKeys).ctrl;
+}
+
+} // namespace
+
+std::optional<Key> RecordDecoder::feed(const ConsoleRecord &record) {
+  if (record.kind != ConsoleRecord::Kind::key) {
+    return std::nullopt;
+  }
+  if (!record.keyDown) {
+    // Only the release of Alt after typing a character by its number types.
+    if (record.virtualKey == virtualKey::menu && record.character != 0) {
+      return typed(record);
+    }
+    return std::nullopt;
+  }
+  if (record.character != 0 || record.virtualKey == virtualKey::escape) {
+    return typed(record);
+  }
+  if (isAltNumberEntry(record)) {
+    return std::nullopt;
+  }
+  Modifiers modifiers = heldModifiers(record.controlKeys);
+  std::optional<SpecialKey> key = specialKeyFor(record.virtualKey);
+  if (!key && record.virtualKey > virtualKey::f12 && record.virtualKey <= virtualKey::f24) {
+    key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + (record.virtualKey - virtualKey::f12 - 1));
+    modifiers.shift = true; // F13-F24 are Shift+F1-F12, as on other terminals
+  }
+  if (!key) {
+    return std::nullopt; // Shift, Ctrl, Alt or a lock key alone, or a key with no code of its own
+  }
+  return Key::special(secondCode(*key, modifiers));
+}
+
+std::optional<Key> RecordDecoder::typed(const ConsoleRecord &record) {
+  // Esc types 27; Wine's console reports it with no character.
+  const char16_t unit = record.virtualKey == virtualKey::escape && record.character == 0 ? u'\x1b' : record.character;
+  const std::optional<int> character = codePoint(unit);
+  if (!character) {
+    return std::nullopt;
+  }
+  const Modifiers modifiers = heldModifiers(record.controlKeys);
+  if (record.virtualKey == virtualKey::tab && modifiers.shift) {
+    return Key::special(secondCode(SpecialKey::backTab, modifiers));
+  }
+  // Alt with Ctrl is AltGr, which types characters of its own (@ or q's
+  // neighbours on many layouts); Alt alone makes the key special.
+  if (modifiers.alt && !modifiers.ctrl && record.keyDown) {
+    return Key::special(secondCodeForAlt(*character));
+  }
+  return Key::character(*character);
+}
+
+std::optional<int> RecordDecoder::codePoint(char16_t unit) {
+  const char16_t high = highSurrogate_;
+  highSurrogate_ = 0;
+  if (isHighSurrogate(unit)) {
+    highSurrogate_ = unit;
+    return std::nullopt;
+  }
+  if (isLowSurrogate(unit)) {
+    if (high == 0) {
+      return replacementCharacter;
+    }
+    return 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
+  }
+  return unit;
+}
+
+} // namespace terminal
