@@ -1,7 +1,7 @@
+#include "terminal/posix/controlling_terminal.h"
 #include "terminal/descriptor_io.h"
 #include "terminal/posix/key_decoder.h"
 #include "terminal/posix/raw_mode.h"
-#include "terminal/posix/controlling_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "terminal/keys.h"
 #include "terminal/posix/file_descriptor.h"
 #include "terminal/posix/terminal_hold.h"
-#include "terminal/keys.h"
 #include "terminal/terminal.h"
 
 namespace terminal {

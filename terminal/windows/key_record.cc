@@ -40,9 +40,10 @@ std::optional<SpecialKey> specialKeyFor(std::uint16_t key) {
 // Alt held while keypad keys are pressed types a character by its number,
 // which arrives when Alt is let go; the keys on the way are not presses.
 bool isAltNumberEntry(const ConsoleRecord &record) {
-  const bool keypad = (record.virtualKey >= virtualKey::numpad0 && record.virtualKey <= virtualKey::numpad9) ||
-                      (specialKeyFor(record.virtualKey) && (record.controlKeys & controlKey::enhanced) == 0 &&
-                       record.virtualKey < virtualKey::f1);
+  const bool keypad =
+      (record.virtualKey >= virtualKey::numpad0 && record.virtualKey <= virtualKey::numpad9) ||
+      (specialKeyFor(record.virtualKey) && (record.controlKeys & controlKey::enhanced) == 0 &&
+       record.virtualKey < virtualKey::f1);
   return keypad && heldModifiers(record.controlKeys).alt && !heldModifiers(record.controlKeys).ctrl;
 }
 
@@ -68,7 +69,8 @@ std::optional<Key> RecordDecoder::feed(const ConsoleRecord &record) {
   Modifiers modifiers = heldModifiers(record.controlKeys);
   std::optional<SpecialKey> key = specialKeyFor(record.virtualKey);
   if (!key && record.virtualKey > virtualKey::f12 && record.virtualKey <= virtualKey::f24) {
-    key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + (record.virtualKey - virtualKey::f12 - 1));
+    key =
+        static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + (record.virtualKey - virtualKey::f12 - 1));
     modifiers.shift = true; // F13-F24 are Shift+F1-F12, as on other terminals
   }
   if (!key) {
@@ -79,7 +81,8 @@ std::optional<Key> RecordDecoder::feed(const ConsoleRecord &record) {
 
 std::optional<Key> RecordDecoder::typed(const ConsoleRecord &record) {
   // Esc types 27; Wine's console reports it with no character.
-  const char16_t unit = record.virtualKey == virtualKey::escape && record.character == 0 ? u'\x1b' : record.character;
+  const char16_t unit =
+      record.virtualKey == virtualKey::escape && record.character == 0 ? u'\x1b' : record.character;
   const std::optional<int> character = codePoint(unit);
   if (!character) {
     return std::nullopt;

@@ -20,7 +20,11 @@ namespace held = terminal::controlKey;
 using Kind = ConsoleRecord::Kind;
 
 ConsoleRecord down(std::uint16_t key, char16_t character = 0, std::uint32_t controlKeys = 0) {
-  return {.kind = Kind::key, .keyDown = true, .virtualKey = key, .character = character, .controlKeys = controlKeys};
+  return {.kind = Kind::key,
+          .keyDown = true,
+          .virtualKey = key,
+          .character = character,
+          .controlKeys = controlKeys};
 }
 ConsoleRecord up(std::uint16_t key, char16_t character = 0, std::uint32_t controlKeys = 0) {
   ConsoleRecord record = down(key, character, controlKeys);
@@ -73,7 +77,9 @@ TEST_P(RecordDecoding, ReportsTheKeysPressed) { EXPECT_EQ(keysOf(GetParam().reco
 const Case cases[] = {
     {"letter_press_and_release", {letter('a'), up('A', u'a')}, {ch('a')}},
     {"releases_alone", {up('A', u'a'), up(vk::up)}, {}},
-    {"mouse_window_menu_focus", {other(Kind::mouse), other(Kind::windowSize), other(Kind::menu), other(Kind::focus)}, {}},
+    {"mouse_window_menu_focus",
+     {other(Kind::mouse), other(Kind::windowSize), other(Kind::menu), other(Kind::focus)},
+     {}},
     {"shift_alone_then_capital", {down(vk::shift, 0, held::shift), letter('A', held::shift)}, {ch('A')}},
     {"ctrl_alt_windows_and_locks_alone",
      {down(vkControl, 0, held::leftCtrl), down(vk::menu, 0, held::leftAlt), down(vkLeftWindows),

@@ -1,0 +1,103 @@
+#include "terminal/windows/controlling_terminal.h"
+
+#include "terminal/windows/key_record.h"
+
+#include <windows.h>
+
+#include <optional>
+
+namespace terminal {
+
+namespace {
+
+ConsoleRecord::Kind kindOf(WORD eventType) {
+  switch (eventType) {
+  case MOUSE_EVENT: return ConsoleRecord::Kind::mouse;
+  case WINDOW_BUFFER_SIZE_EVENT: return ConsoleRecord::Kind::windowSize;
+  case MENU_EVENT: return ConsoleRecord::Kind::menu;
+  case FOCUS_EVENT: return ConsoleRecord::Kind::focus;
+  default: return ConsoleRecord::Kind::key;
+  }
+}
+
+ConsoleRecord fieldsOf(const INPUT_RECORD &record) {
+  if (record.EventType != KEY_EVENT) {
+    return {.kind = kindOf(record.EventType)};
+  }
+  const KEY_EVENT_RECORD &key = record.Event.KeyEvent;
+  return {.kind = ConsoleRecord::Kind::key,
+          .keyDown = key.bKeyDown != 0,
+          .virtualKey = key.wVirtualKeyCode,
+          .character = static_cast<char16_t>(key.uChar.UnicodeChar),
+          .controlKeys = key.dwControlKeyState};
+}
+
+// Reads one record at a time, so that whatever follows the key stays queued.
+std::optional<Key> readKey(HANDLE console) {
+  RecordDecoder decoder;
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD read = 0;
+    if (ReadConsoleInputW(console, &record, 1, &read) == 0 || read != 1) {
+      return std::nullopt;
+    }
+    if (const std::optional<Key> key = decoder.feed(fieldsOf(record))) {
+      return key;
+    }
+  }
+}
+
+std::uint16_t currentColours(HANDLE screen) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (screen == nullptr || GetConsoleScreenBufferInfo(screen, &info) == 0) {
+    return FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+  }
+  return info.wAttributes;
+}
+
+} // namespace
+
+static_assert(controlKey::rightAlt == RIGHT_ALT_PRESSED && controlKey::leftAlt == LEFT_ALT_PRESSED &&
+              controlKey::rightCtrl == RIGHT_CTRL_PRESSED && controlKey::leftCtrl == LEFT_CTRL_PRESSED &&
+              controlKey::shift == SHIFT_PRESSED && controlKey::numLock == NUMLOCK_ON &&
+              controlKey::capsLock == CAPSLOCK_ON && controlKey::enhanced == ENHANCED_KEY);
+static_assert(virtualKey::tab == VK_TAB && virtualKey::clear == VK_CLEAR && virtualKey::menu == VK_MENU &&
+              virtualKey::escape == VK_ESCAPE && virtualKey::pageUp == VK_PRIOR &&
+              virtualKey::down == VK_DOWN && virtualKey::erase == VK_DELETE &&
+              virtualKey::numpad0 == VK_NUMPAD0 && virtualKey::f12 == VK_F12 && virtualKey::f24 == VK_F24);
+
+ControllingTerminal::ControllingTerminal()
+    : input_(L"CONIN$"), screen_(L"CONOUT$"), colours_(currentColours(screen_.get())) {}
+
+void ControllingTerminal::clearScreen() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!screen_ || GetConsoleScreenBufferInfo(screen_.get(), &info) == 0) {
+    return;
+  }
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  const COORD topLeft{0, 0};
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(screen_.get(), L' ', cells, topLeft, &done);
+  FillConsoleOutputAttribute(screen_.get(), colours_, cells, topLeft, &done);
+  SetConsoleCursorPosition(screen_.get(), topLeft);
+}
+
+int ControllingTerminal::waitForKey() {
+  if (const std::optional<int> code = pendingCode_.take()) {
+    return *code;
+  }
+  if (!input_) {
+    return -1;
+  }
+  RawInput raw(input_.get());
+  if (!raw.active()) {
+    return -1;
+  }
+  const std::optional<Key> key = readKey(input_.get());
+  if (!raw.restore() || !key) {
+    return -1;
+  }
+  return pendingCode_.answer(*key);
+}
+
+} // namespace terminal

@@ -1,0 +1,59 @@
+#include "terminal/windows/input_mode.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace terminal {
+
+namespace {
+
+// Not in older SDK headers: keys as escape sequences in the records.
+constexpr DWORD virtualTerminalInput = 0x0200;
+
+// What the console's control handler, which runs on a thread of its own,
+// must put back; set only while a wait holds the input raw.
+std::atomic<HANDLE> heldConsole{nullptr};
+std::atomic<DWORD> heldMode{0};
+
+BOOL WINAPI putBackOnEnding(DWORD /*event*/) {
+  if (const HANDLE console = heldConsole.exchange(nullptr)) {
+    SetConsoleMode(console, heldMode.load());
+  }
+  return FALSE; // the next handler, in the end the system's, ends the program
+}
+
+} // namespace
+
+RawInput::RawInput(void *console) : console_(console) {
+  DWORD saved = 0;
+  if (GetConsoleMode(console_, &saved) == 0) {
+    return;
+  }
+  saved_ = saved;
+  const DWORD raw =
+      saved & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT | virtualTerminalInput);
+  heldMode = saved;
+  heldConsole = console_;
+  active_ = SetConsoleMode(console_, raw) != 0;
+  if (!active_) {
+    heldConsole = nullptr;
+  }
+}
+
+RawInput::~RawInput() { restore(); }
+
+bool RawInput::restore() {
+  if (!active_) {
+    return true;
+  }
+  active_ = false;
+  heldConsole = nullptr;
+  return SetConsoleMode(console_, saved_) != 0;
+}
+
+EndingWatch::EndingWatch() { SetConsoleCtrlHandler(putBackOnEnding, TRUE); }
+
+EndingWatch::~EndingWatch() { SetConsoleCtrlHandler(putBackOnEnding, FALSE); }
+
+} // namespace terminal

@@ -1,0 +1,207 @@
+"""The Windows build under Wine, on a console that Wine makes from a real
+pseudo-terminal: the bytes typed there reach the program as key records."""
+
+import os
+import pty
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+WINE = os.environ.get("FURNITURE_WINE", "/usr/lib/wine/wine64")
+BUILD = os.environ.get("FURNITURE_WINDOWS_BUILD", os.path.join(os.path.dirname(__file__), "..", "..",
+                                                                "build-windows"))
+PREFIX = os.path.join(os.path.abspath(BUILD), "wineprefix")
+ENVIRONMENT = dict(os.environ, WINEDEBUG="-all", WINEPREFIX=PREFIX, WINEDLLOVERRIDES="mscoree,mshtml=",
+                   TERM="xterm")
+
+MENU = "\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n"
+CHAIR_ASKED = ("\nEnter dimensions in inches\nEnter length :Enter width :Enter height :\nEnter quantity :"
+               "\nEnter the desired colour :Enter the price :")
+CHAIR_SHOWN = ("\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4"
+               "\nThe colour is :red\nThe price is :25\nThe total price to be paid is :100")
+BOOKSHELF_ASKED = ("\nEnter dimensions in inches\nEnter length :Enter width :Enter height :\nEnter quantity :"
+                   "\nEnter the no. of shelves :\nEnter the price :")
+BOOKSHELF_SHOWN = ("\nThe length is :1\nThe wiidth is :2\nThe height is :3\nThe quantity is :2"
+                   "\nThe no. of shelves are :5\nThe price is : 40\nThe total price to be paid is :80")
+CONTINUE = "\nDo you wish to continue yes/no :"
+UP = b"\x1b[A"
+BLOCK_CHECK = 1.0  # Wine turns typed bytes into records within this
+
+
+def windows_text(text):
+    """Text as the program writes it on Windows, where a line break is CR LF."""
+    return text.replace("\n", "\r\n").encode()
+
+
+class WineConsole:
+    """`command` run by Wine in `folder` with the pseudo-terminal as its
+    console. What it shows there is Wine's painting of the console, so the
+    checks read the files the command writes instead."""
+
+    def __init__(self, command, folder, stdout_name=None):
+        self.folder = folder
+        pid, master = pty.fork()
+        if pid == 0:
+            try:
+                os.chdir(folder)
+                if stdout_name:
+                    os.dup2(os.open(stdout_name, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), 1)
+                os.execvpe(WINE, [WINE] + command, ENVIRONMENT)
+            finally:
+                os._exit(127)
+        self.pid, self.master = pid, master
+        self.status = None
+
+    def _pump(self, timeout):
+        """Takes what Wine paints, so that it never blocks writing it."""
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if ready:
+            try:
+                os.read(self.master, 65536)
+            except OSError:
+                time.sleep(timeout)
+
+    def output(self, name):
+        try:
+            with open(os.path.join(self.folder, name), "rb") as written:
+                return written.read()
+        except FileNotFoundError:
+            return b""
+
+    def expect(self, name, text, timeout=30):
+        """Waits until the file `name` ends with `text`."""
+        wanted = windows_text(text)
+        deadline = time.monotonic() + timeout
+        while not self.output(name).endswith(wanted):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{name} does not end with {wanted!r}: {self.output(name)[-300:]!r}")
+            self._pump(0.05)
+
+    def unchanged_for(self, name, seconds):
+        before = self.output(name)
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self._pump(0.05)
+        return self.output(name) == before
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def enter_line(self, line):
+        self.type(line.encode() + b"\r")
+
+    def wait_exit(self, timeout=60):
+        deadline = time.monotonic() + timeout
+        while self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+            elif time.monotonic() > deadline:
+                raise AssertionError("the program did not end")
+            else:
+                self._pump(0.05)
+        return self.status
+
+    def close(self):
+        if self.status is None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.master)
+
+
+def setUpModule():
+    if not (os.access(WINE, os.X_OK) and os.path.exists(os.path.join(BUILD, "furniture.exe"))):
+        raise unittest.SkipTest("needs wine64 and the Windows build")
+    # The first start makes Wine's prefix, which takes a few seconds.
+    subprocess.run([WINE, "cmd", "/c", "exit"], env=ENVIRONMENT, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
+
+
+class Case(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="furniture-wine-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        for program in ("furniture.exe", "console_test.exe"):
+            shutil.copy(os.path.join(BUILD, program), self.folder)
+
+    def start(self, command_line):
+        """Runs a command line of cmd's, as a person at a Windows prompt would."""
+        console = WineConsole(["cmd", "/c", command_line], self.folder)
+        self.addCleanup(console.close)
+        return console
+
+    def chair_order(self, console, name):
+        console.enter_line("1")
+        for line, asked in [("10", "Enter length :"), ("20", "Enter width :"), ("30", "Enter height :"),
+                            ("4", "\nEnter quantity :"), ("red", "\nEnter the desired colour :"),
+                            ("25", "Enter the price :")]:
+            console.expect(name, asked)
+            console.enter_line(line)
+
+
+class Orders(Case):
+    def test_a_chair_and_a_bookshelf_byte_for_byte_with_the_mode_as_before(self):
+        c = self.start("console_test.exe mode > before.txt & furniture.exe > out.txt"
+                       " & console_test.exe mode > after.txt")
+        c.expect("out.txt", MENU)
+        self.assertTrue(c.unchanged_for("out.txt", BLOCK_CHECK), "the first wait went on without a key")
+        c.type(UP)  # satisfies this wait and the one after the chair's details
+        self.chair_order(c, "out.txt")
+        c.expect("out.txt", CHAIR_SHOWN + CONTINUE)
+        c.enter_line("yes")
+        c.expect("out.txt", MENU)
+        c.type(b"k")
+        c.enter_line("2")
+        for line, asked in [("1", "Enter length :"), ("2", "Enter width :"), ("3", "Enter height :"),
+                            ("2", "\nEnter quantity :"), ("5", "\nEnter the no. of shelves :"),
+                            ("40", "\nEnter the price :")]:
+            c.expect("out.txt", asked)
+            c.enter_line(line)
+        c.expect("out.txt", BOOKSHELF_SHOWN)
+        self.assertTrue(c.unchanged_for("out.txt", BLOCK_CHECK), "the second wait went on without a key")
+        c.type(b" ")
+        c.expect("out.txt", CONTINUE)
+        c.enter_line("no")
+        self.assertEqual(c.wait_exit(), 0)
+        self.assertEqual(c.output("out.txt"),
+                         windows_text(MENU + CHAIR_ASKED + CHAIR_SHOWN + CONTINUE + "\nyes" + MENU +
+                                      BOOKSHELF_ASKED + BOOKSHELF_SHOWN + CONTINUE + "\nno"))
+        self.assertNotEqual(c.output("before.txt"), b"")
+        self.assertEqual(c.output("after.txt"), c.output("before.txt"))
+
+    def test_input_from_a_file_and_the_waits_still_wait_for_the_keyboard(self):
+        with open(os.path.join(self.folder, "order.txt"), "wb") as order:
+            order.write(b"1\r\n10 20 30\r\n4\r\nred\r\n25\r\nno\r\n")
+        c = self.start("furniture.exe < order.txt > out.txt")
+        c.expect("out.txt", MENU)
+        self.assertTrue(c.unchanged_for("out.txt", BLOCK_CHECK), "the first wait went on without a key")
+        c.type(b"q")
+        c.expect("out.txt", CHAIR_SHOWN)
+        self.assertTrue(c.unchanged_for("out.txt", BLOCK_CHECK), "the second wait went on without a key")
+        c.type(b"q")
+        self.assertEqual(c.wait_exit(), 0)
+        self.assertEqual(c.output("out.txt"), windows_text(MENU + CHAIR_ASKED + CHAIR_SHOWN + CONTINUE + "\nno"))
+
+
+class ConsoleRecords(unittest.TestCase):
+    def test_records_put_into_the_console_and_the_clear(self):
+        folder = tempfile.mkdtemp(prefix="furniture-wine-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        shutil.copy(os.path.join(BUILD, "console_test.exe"), folder)
+        # Not under cmd: the check that ends a wait from outside sends its
+        # event to every process of the console, and cmd would end with it.
+        c = WineConsole(["console_test.exe"], folder, stdout_name="checks.txt")
+        self.addCleanup(c.close)
+        status = c.wait_exit()
+        checks = c.output("checks.txt").decode()
+        self.assertNotIn("FAILED", checks)
+        self.assertIn("ok clear: every cell blank", checks)
+        self.assertEqual(status, 0, checks)
+
+
+if __name__ == "__main__":
+    unittest.main()
