@@ -4,6 +4,34 @@ include(GNUInstallDirs)
 set(FURNITURE_MAINTAINER "The furniture developers <furniture@localhost>"
     CACHE STRING "Maintainer named in the Debian package")
 
+if(WIN32)
+  # A ZIP for Windows: the program, the licence and the manual as a page that
+  # any browser shows, beside each other at the top.
+  find_program(MANDOC mandoc REQUIRED)
+  set(manual ${PROJECT_BINARY_DIR}/furniture.html)
+  add_custom_command(OUTPUT ${manual}
+    COMMAND ${MANDOC} -T html ${PROJECT_SOURCE_DIR}/doc/furniture.1 > ${manual}
+    DEPENDS doc/furniture.1 VERBATIM)
+  add_custom_target(manual ALL DEPENDS ${manual})
+
+  file(READ doc/copyright copyright)
+  string(REGEX REPLACE "^.*\nCopyright: ([^\n]*)\nLicense: MIT\n" "Copyright \\1\n\n" licence "${copyright}")
+  string(REPLACE "\n .\n" "\n\n" licence "${licence}")
+  string(REPLACE "\n " "\n" licence "${licence}")
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/LICENSE.txt CONTENT "${licence}" NEWLINE_STYLE CRLF)
+
+  install(TARGETS furniture RUNTIME DESTINATION .)
+  install(FILES ${manual} ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME furniture)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_SYSTEM_NAME windows-x86_64)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 # Debian keeps manual pages compressed; -n leaves the time out, so the
 # package is the same from one build to the next.
 set(manual ${PROJECT_BINARY_DIR}/furniture.1.gz)

@@ -2,17 +2,18 @@
 # Installs what the tests need when it is missing, then proves the program:
 # formatting and static analysis, fuzzing, the whole suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the end-to-end tests under
-# valgrind, and last the whole suite on the ordinary build. Warnings are
-# errors with both GCC and Clang.
+# valgrind, the whole suite on the ordinary build, and last the Windows build
+# (MinGW-w64) with its tests and package under Wine. Warnings are errors with
+# GCC, Clang and MinGW-w64.
 #
 #   FUZZ_SECONDS=600 bash scripts/test.sh   fuzz each target longer (default 20 s)
-#   QUICK=1 bash scripts/test.sh            only the ordinary build and its tests
+#   QUICK=1 bash scripts/test.sh            only the ordinary and Windows builds and their tests
 #   CI=true bash scripts/test.sh            also installs and removes the package with apt
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev python3 tmux dpkg-dev mandoc groff-base man-db
-  xvfb xdotool xterm rxvt-unicode kitty libgl1-mesa-dri fonts-dejavu-core)
+  xvfb xdotool xterm rxvt-unicode kitty libgl1-mesa-dri fonts-dejavu-core g++-mingw-w64-x86-64 wine64)
 [[ -n "${QUICK:-}" ]] || packages+=(clang libclang-rt-14-dev clang-tidy clang-format valgrind)
 bash scripts/install-missing.sh "${packages[@]}"
 
@@ -28,7 +29,9 @@ if [[ -z "${QUICK:-}" ]]; then
   sources | xargs clang-format --dry-run --Werror
 
   step "static analysis"
-  find main.cc dialogue terminal tests/terminal tests/dialogue -name '*.cc' | xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet
+  # The Windows console's own files build only with MinGW-w64; their decoder is checked here.
+  find main.cc dialogue terminal tests/terminal tests/dialogue -name '*.cc' \
+    ! \( -path 'terminal/windows/*' ! -name key_record.cc \) | xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet
 
   step "fuzzing, ${FUZZ_SECONDS:-20} s a target"
   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFURNITURE_FUZZ=ON -DFURNITURE_WERROR=ON
@@ -61,3 +64,9 @@ step "all tests"
 # On CI's throwaway machine the package is also installed and removed with apt.
 [[ "${CI:-}" == true ]] && export FURNITURE_SYSTEM_INSTALL=1
 ctest --test-dir build --output-on-failure
+
+step "Windows build (MinGW-w64), its tests and package under Wine"
+cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DFURNITURE_TESTS=ON \
+  -DFURNITURE_WERROR=ON
+cmake --build build-windows
+ctest --test-dir build-windows --output-on-failure

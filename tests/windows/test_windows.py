@@ -10,8 +10,10 @@ import subprocess
 import tempfile
 import time
 import unittest
+import zipfile
 
 WINE = os.environ.get("FURNITURE_WINE", "/usr/lib/wine/wine64")
+CPACK = os.environ.get("FURNITURE_CPACK", "cpack")
 BUILD = os.environ.get("FURNITURE_WINDOWS_BUILD", os.path.join(os.path.dirname(__file__), "..", "..",
                                                                 "build-windows"))
 PREFIX = os.path.join(os.path.abspath(BUILD), "wineprefix")
@@ -201,6 +203,36 @@ class ConsoleRecords(unittest.TestCase):
         self.assertNotIn("FAILED", checks)
         self.assertIn("ok clear: every cell blank", checks)
         self.assertEqual(status, 0, checks)
+
+
+class Package(unittest.TestCase):
+    def test_zip_holds_the_program_its_licence_and_manual_and_the_program_runs(self):
+        folder = tempfile.mkdtemp(prefix="furniture-zip-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        subprocess.run([CPACK, "-G", "ZIP", "-B", folder], cwd=BUILD, check=True, capture_output=True, timeout=120)
+        [archive] = [name for name in os.listdir(folder) if name.endswith(".zip")]
+        with zipfile.ZipFile(os.path.join(folder, archive)) as package:
+            names = {os.path.basename(name) for name in package.namelist()}
+            self.assertEqual(names, {"furniture.exe", "LICENSE.txt", "furniture.html"})
+            top = os.path.commonpath(package.namelist())
+            package.extractall(folder)
+        unpacked = os.path.join(folder, top)
+        with open(os.path.join(unpacked, "LICENSE.txt"), "rb") as licence:
+            text = licence.read()
+        self.assertTrue(text.startswith(b"Copyright 2026 The furniture developers\r\n\r\nPermission is hereby"))
+        self.assertNotIn(b"\n ", text)
+        with open(os.path.join(unpacked, "furniture.html"), encoding="utf-8") as manual:
+            self.assertIn("Do you wish to continue yes/no :", manual.read())
+        with open(os.path.join(unpacked, "order.txt"), "wb") as order:
+            order.write(b"2\r\n1 2 3 2 5 40\r\nno\r\n")
+        c = WineConsole(["cmd", "/c", "furniture.exe < order.txt > out.txt"], unpacked)
+        self.addCleanup(c.close)
+        c.expect("out.txt", MENU)
+        c.type(b"k")
+        c.expect("out.txt", BOOKSHELF_SHOWN)
+        c.type(b"k")
+        self.assertEqual(c.wait_exit(), 0)
+        self.assertEqual(c.output("out.txt"), windows_text(MENU + BOOKSHELF_ASKED + BOOKSHELF_SHOWN + CONTINUE + "\nno"))
 
 
 if __name__ == "__main__":
