@@ -29,9 +29,13 @@ if [[ -z "${QUICK:-}" ]]; then
   sources | xargs clang-format --dry-run --Werror
 
   step "static analysis"
-  # The Windows console's own files build only with MinGW-w64; their decoder is checked here.
   find main.cc dialogue terminal tests/terminal tests/dialogue -name '*.cc' \
     ! \( -path 'terminal/windows/*' ! -name key_record.cc \) | xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet
+  # The Windows console's own files, against MinGW-w64's headers.
+  mingw=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-win32 | head -n 1)
+  find terminal/windows tests/windows -name '*.cc' ! -name key_record.cc | xargs -P "$(nproc)" -I '{}' \
+    clang-tidy --quiet '{}' -- --target=x86_64-w64-mingw32 -std=c++20 -I. -Itests -DWIN32_LEAN_AND_MEAN -DNOMINMAX \
+    -isystem "$mingw/include/c++" -isystem "$mingw/include/c++/x86_64-w64-mingw32"
 
   step "fuzzing, ${FUZZ_SECONDS:-20} s a target"
   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFURNITURE_FUZZ=ON -DFURNITURE_WERROR=ON

@@ -2,9 +2,11 @@
 
 // The terminal as the purchase dialogue uses it: the screen is cleared once,
 // keys are waited for one press at a time, and all text goes through the
-// standard streams by the rules of streams.h.
+// standard streams by the rules of streams.h. Each platform has its own
+// files: posix/ for terminals reached through /dev/tty, windows/ for the
+// Windows console; keys.h holds the second codes both give.
 //
-// What the program writes to the terminal (nothing when TERM is dumb or
+// On POSIX terminals, what the program writes (nothing when TERM is dumb or
 // unset). Terminals without kitty's keyboard protocol ignore the last four.
 //
 //   ESC [ H      cursor to row 1, column 1
@@ -72,6 +74,28 @@
 // that key. A string or paste that pauses for 500 ms is dropped; one cut by
 // a byte that cannot be part of it (a control key, ESC and anything but \)
 // is dropped and that byte read afresh, so no key is swallowed.
+//
+// On the Windows console nothing is written as escapes: the screen buffer is
+// filled with blanks in the starting colours, and each wait switches the
+// input out of ENABLE_LINE_INPUT, ENABLE_ECHO_INPUT, ENABLE_PROCESSED_INPUT
+// and ENABLE_VIRTUAL_TERMINAL_INPUT. What a wait makes of the input records
+// (windows/key_record.cc), with the modifiers from the control-key state:
+//
+//   key-down with a character    that character; a surrogate pair is one
+//   VK_ESCAPE                    Esc, 27, with or without a character
+//   Alt (no Ctrl) with one       Alt with that character: a special key
+//   Alt and Ctrl (AltGr) with one  that character
+//   VK_TAB with Shift            Shift+Tab
+//   VK_UP DOWN RIGHT LEFT HOME END PRIOR NEXT INSERT DELETE CLEAR
+//                                Up ... Page Up, Page Down, Insert, Delete,
+//                                keypad 5
+//   VK_F1-VK_F12, VK_F13-VK_F24  F1-F12, Shift+F1-F12
+//   release of VK_MENU with a character  the character typed as Alt and its
+//                                number on the keypad
+//
+// Skipped: key-ups, mouse, window-size, menu and focus records, keypad keys
+// held with Alt (a character's number being typed), and every other key
+// without a character (Shift, Ctrl, Alt, the Windows and lock keys alone).
 
 namespace terminal {
 

@@ -246,7 +246,7 @@ void checkCtrlBreak(Checks &checks, HANDLE console) {
 } // namespace
 
 int main(int argc, char **argv) {
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (command == "mode") {
     return printMode();

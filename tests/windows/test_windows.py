@@ -175,6 +175,24 @@ class Orders(Case):
         self.assertNotEqual(c.output("before.txt"), b"")
         self.assertEqual(c.output("after.txt"), c.output("before.txt"))
 
+    def test_a_colour_beyond_ascii_comes_back_in_the_consoles_code_page(self):
+        c = self.start("chcp > page.txt & furniture.exe > out.txt")
+        c.expect("out.txt", MENU)
+        c.type(b"k")
+        c.enter_line("1 1 2 3 4")
+        c.expect("out.txt", "\nEnter the desired colour :")
+        c.enter_line("gr\u00fcn")  # typed on the terminal in UTF-8
+        c.expect("out.txt", "Enter the price :")
+        c.enter_line("5")
+        c.expect("out.txt", "The total price to be paid is :20")
+        c.type(b"k")
+        c.expect("out.txt", CONTINUE)
+        c.enter_line("no")
+        self.assertEqual(c.wait_exit(), 0)
+        page = c.output("page.txt").decode().split(":")[-1].strip()
+        self.assertIn("\r\nThe colour is :".encode() + "gr\u00fcn".encode(f"cp{page}") + b"\r\n",
+                      c.output("out.txt"))
+
     def test_input_from_a_file_and_the_waits_still_wait_for_the_keyboard(self):
         with open(os.path.join(self.folder, "order.txt"), "wb") as order:
             order.write(b"1\r\n10 20 30\r\n4\r\nred\r\n25\r\nno\r\n")
