@@ -40,7 +40,7 @@ if [[ -z "${QUICK:-}" ]]; then
   step "fuzzing, ${FUZZ_SECONDS:-20} s a target"
   CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFURNITURE_FUZZ=ON -DFURNITURE_WERROR=ON
   cmake --build build-fuzz
-  for target in key_decoder token_reader dialogue; do
+  for target in key_decoder key_record token_reader dialogue; do
     mkdir -p "build-fuzz/corpus/$target"
     log="build-fuzz/$target.log"
     status=0

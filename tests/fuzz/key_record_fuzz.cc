@@ -1,0 +1,52 @@
+// Feeds the console record decoder arbitrary records, each made of seven
+// input bytes: the kind and key-down flag, the virtual key, the character's
+// two bytes, and the control-key state's two bytes and the virtual key's
+// high byte.
+#include "terminal/windows/key_record.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using terminal::ConsoleRecord;
+using terminal::Key;
+
+void require(bool holds) {
+  if (!holds) {
+    std::abort();
+  }
+}
+
+ConsoleRecord recordFrom(const std::uint8_t *bytes) {
+  return {.kind = static_cast<ConsoleRecord::Kind>(bytes[0] % 5),
+          .keyDown = (bytes[0] & 0x80U) != 0,
+          .virtualKey = static_cast<std::uint16_t>(bytes[1] | (bytes[6] << 8U)),
+          .character = static_cast<char16_t>(bytes[2] | (bytes[3] << 8U)),
+          .controlKeys = static_cast<std::uint32_t>(bytes[4] | (bytes[5] << 8U))};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  constexpr std::size_t recordSize = 7;
+  constexpr std::uint16_t alt = 0x12;
+  terminal::RecordDecoder decoder;
+  for (std::size_t at = 0; at + recordSize <= size; at += recordSize) {
+    const ConsoleRecord record = recordFrom(data + at);
+    const auto key = decoder.feed(record);
+    if (!key) {
+      continue;
+    }
+    require(record.kind == ConsoleRecord::Kind::key);
+    require(record.keyDown || (record.virtualKey == alt && record.character != 0));
+    if (key->kind == Key::Kind::special) {
+      require(key->code >= 0 && key->code <= 0xFF); // the code a later wait returns
+    } else {
+      require(key->code > 0 && key->code <= 0x10FFFF);
+      require(key->code < 0xD800 || key->code > 0xDFFF); // never half a surrogate pair
+    }
+  }
+  return 0;
+}
