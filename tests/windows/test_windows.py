@@ -206,6 +206,22 @@ class Orders(Case):
         self.assertEqual(c.wait_exit(), 0)
         self.assertEqual(c.output("out.txt"), windows_text(MENU + CHAIR_ASKED + CHAIR_SHOWN + CONTINUE + "\nno"))
 
+    def test_without_a_console_nothing_is_cleared_and_no_wait_waits(self):
+        order = b"1\r\n10 20 30\r\n4\r\nred\r\n25\r\nno\r\n"
+        # No standard stream on a terminal: Wine makes no console.
+        done = subprocess.run([WINE, "furniture.exe"], cwd=self.folder, env=ENVIRONMENT, input=order,
+                              capture_output=True, start_new_session=True, timeout=60, check=False)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout, windows_text(MENU + CHAIR_ASKED + CHAIR_SHOWN + CONTINUE + "\nno"))
+
+    def test_a_full_disk_ends_the_program_with_one_line_on_standard_error(self):
+        with open(os.devnull, "rb") as nothing, open("/dev/full", "wb") as full:
+            done = subprocess.run([WINE, "furniture.exe"], cwd=self.folder, env=ENVIRONMENT, stdin=nothing,
+                                  stdout=full, stderr=subprocess.PIPE, start_new_session=True, timeout=60,
+                                  check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, b"furniture: cannot write standard output: No space left on device\r\n")
+
 
 class ConsoleRecords(unittest.TestCase):
     def test_records_put_into_the_console_and_the_clear(self):
