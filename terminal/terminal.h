@@ -93,7 +93,7 @@
 //   release of VK_MENU with a character  the character typed as Alt and its
 //                                number on the keypad
 //
-// Skipped: key-ups, mouse, window-size, menu and focus records, keypad keys
+// Skipped: key-ups, mouse, window-size, menu and focus records, keypad digits
 // held with Alt (a character's number being typed), and every other key
 // without a character (Shift, Ctrl, Alt, the Windows and lock keys alone).
 

@@ -60,7 +60,7 @@ std::uint16_t currentColours(HANDLE screen) {
 static_assert(controlKey::rightAlt == RIGHT_ALT_PRESSED && controlKey::leftAlt == LEFT_ALT_PRESSED &&
               controlKey::rightCtrl == RIGHT_CTRL_PRESSED && controlKey::leftCtrl == LEFT_CTRL_PRESSED &&
               controlKey::shift == SHIFT_PRESSED && controlKey::numLock == NUMLOCK_ON &&
-              controlKey::capsLock == CAPSLOCK_ON && controlKey::enhanced == ENHANCED_KEY);
+              controlKey::capsLock == CAPSLOCK_ON);
 static_assert(virtualKey::tab == VK_TAB && virtualKey::clear == VK_CLEAR && virtualKey::menu == VK_MENU &&
               virtualKey::escape == VK_ESCAPE && virtualKey::pageUp == VK_PRIOR &&
               virtualKey::down == VK_DOWN && virtualKey::erase == VK_DELETE &&

@@ -37,14 +37,14 @@ std::optional<SpecialKey> specialKeyFor(std::uint16_t key) {
   return std::nullopt;
 }
 
-// Alt held while keypad keys are pressed types a character by its number,
-// which arrives when Alt is let go; the keys on the way are not presses.
+// Alt held while digits are typed on the keypad types a character by its
+// number, which arrives when Alt is let go; the digits on the way are not
+// presses. (With Num Lock off the keypad sends navigation keys, which are
+// taken as such: not every console marks the grey ones apart.)
 bool isAltNumberEntry(const ConsoleRecord &record) {
-  const bool keypad =
-      (record.virtualKey >= virtualKey::numpad0 && record.virtualKey <= virtualKey::numpad9) ||
-      (specialKeyFor(record.virtualKey) && (record.controlKeys & controlKey::enhanced) == 0 &&
-       record.virtualKey < virtualKey::f1);
-  return keypad && heldModifiers(record.controlKeys).alt && !heldModifiers(record.controlKeys).ctrl;
+  const Modifiers modifiers = heldModifiers(record.controlKeys);
+  return modifiers.alt && !modifiers.ctrl && record.virtualKey >= virtualKey::numpad0 &&
+         record.virtualKey <= virtualKey::numpad9;
 }
 
 } // namespace

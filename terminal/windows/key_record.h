@@ -28,7 +28,6 @@ inline constexpr std::uint32_t leftCtrl = 0x0008;
 inline constexpr std::uint32_t shift = 0x0010;
 inline constexpr std::uint32_t numLock = 0x0020;
 inline constexpr std::uint32_t capsLock = 0x0080;
-inline constexpr std::uint32_t enhanced = 0x0100; // a grey key, not the keypad's
 } // namespace controlKey
 
 namespace virtualKey {
