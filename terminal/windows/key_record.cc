@@ -31,8 +31,9 @@ std::optional<SpecialKey> specialKeyFor(std::uint16_t key) {
   case virtualKey::clear: return SpecialKey::begin;
   default: break;
   }
-  if (key >= virtualKey::f1 && key <= virtualKey::f12) {
-    return static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + (key - virtualKey::f1));
+  if (key >= virtualKey::f1 && key <= virtualKey::f24) {
+    constexpr int functionKeys = 12; // F13-F24 are F1-F12 with Shift, as on other terminals
+    return static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + (key - virtualKey::f1) % functionKeys);
   }
   return std::nullopt;
 }
@@ -54,7 +55,8 @@ std::optional<Key> RecordDecoder::feed(const ConsoleRecord &record) {
     return std::nullopt;
   }
   if (!record.keyDown) {
-    // Only the release of Alt after typing a character by its number types.
+    // Alt let go after a character's number was typed on the keypad: the
+    // release carries that character.
     if (record.virtualKey == virtualKey::menu && record.character != 0) {
       return typed(record);
     }
@@ -66,16 +68,12 @@ std::optional<Key> RecordDecoder::feed(const ConsoleRecord &record) {
   if (isAltNumberEntry(record)) {
     return std::nullopt;
   }
-  Modifiers modifiers = heldModifiers(record.controlKeys);
-  std::optional<SpecialKey> key = specialKeyFor(record.virtualKey);
-  if (!key && record.virtualKey > virtualKey::f12 && record.virtualKey <= virtualKey::f24) {
-    key =
-        static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + (record.virtualKey - virtualKey::f12 - 1));
-    modifiers.shift = true; // F13-F24 are Shift+F1-F12, as on other terminals
-  }
+  const std::optional<SpecialKey> key = specialKeyFor(record.virtualKey);
   if (!key) {
     return std::nullopt; // Shift, Ctrl, Alt or a lock key alone, or a key with no code of its own
   }
+  Modifiers modifiers = heldModifiers(record.controlKeys);
+  modifiers.shift = modifiers.shift || record.virtualKey > virtualKey::f12;
   return Key::special(secondCode(*key, modifiers));
 }
 
@@ -91,8 +89,9 @@ std::optional<Key> RecordDecoder::typed(const ConsoleRecord &record) {
   if (record.virtualKey == virtualKey::tab && modifiers.shift) {
     return Key::special(secondCode(SpecialKey::backTab, modifiers));
   }
-  // Alt with Ctrl is AltGr, which types characters of its own (@ or q's
-  // neighbours on many layouts); Alt alone makes the key special.
+  // The console reports AltGr as Alt with Ctrl; it types characters of its
+  // own (@ and the euro sign on German layouts). Alt alone makes the key
+  // special.
   if (modifiers.alt && !modifiers.ctrl && record.keyDown) {
     return Key::special(secondCodeForAlt(*character));
   }
