@@ -57,14 +57,19 @@ std::uint16_t currentColours(HANDLE screen) {
 
 } // namespace
 
+// The decoder's own copies of the console's numbers.
 static_assert(controlKey::rightAlt == RIGHT_ALT_PRESSED && controlKey::leftAlt == LEFT_ALT_PRESSED &&
               controlKey::rightCtrl == RIGHT_CTRL_PRESSED && controlKey::leftCtrl == LEFT_CTRL_PRESSED &&
               controlKey::shift == SHIFT_PRESSED && controlKey::numLock == NUMLOCK_ON &&
               controlKey::capsLock == CAPSLOCK_ON);
-static_assert(virtualKey::tab == VK_TAB && virtualKey::clear == VK_CLEAR && virtualKey::menu == VK_MENU &&
-              virtualKey::escape == VK_ESCAPE && virtualKey::pageUp == VK_PRIOR &&
-              virtualKey::down == VK_DOWN && virtualKey::erase == VK_DELETE &&
-              virtualKey::numpad0 == VK_NUMPAD0 && virtualKey::f12 == VK_F12 && virtualKey::f24 == VK_F24);
+static_assert(virtualKey::tab == VK_TAB && virtualKey::clear == VK_CLEAR && virtualKey::shift == VK_SHIFT &&
+              virtualKey::menu == VK_MENU && virtualKey::escape == VK_ESCAPE &&
+              virtualKey::pageUp == VK_PRIOR && virtualKey::pageDown == VK_NEXT &&
+              virtualKey::end == VK_END && virtualKey::home == VK_HOME && virtualKey::left == VK_LEFT &&
+              virtualKey::up == VK_UP && virtualKey::right == VK_RIGHT && virtualKey::down == VK_DOWN &&
+              virtualKey::insert == VK_INSERT && virtualKey::erase == VK_DELETE &&
+              virtualKey::numpad0 == VK_NUMPAD0 && virtualKey::numpad9 == VK_NUMPAD9 &&
+              virtualKey::f1 == VK_F1 && virtualKey::f12 == VK_F12 && virtualKey::f24 == VK_F24);
 
 ControllingTerminal::ControllingTerminal()
     : input_(L"CONIN$"), screen_(L"CONOUT$"), colours_(currentColours(screen_.get())) {}
