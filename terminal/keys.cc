@@ -42,6 +42,10 @@ constexpr std::array<Codes, 24> codeTable{{
 
 } // namespace
 
+SpecialKey functionKey(int index) {
+  return static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + index);
+}
+
 int secondCode(SpecialKey key, Modifiers modifiers) {
   const Codes &codes = codeTable.at(static_cast<std::size_t>(key));
   if (modifiers.alt) {

@@ -54,6 +54,9 @@ struct Key {
   bool operator==(const Key &) const = default;
 };
 
+// F1 to F12 by their place: 0 is F1.
+SpecialKey functionKey(int index);
+
 // The second code a special key leaves for the next wait, picked by the
 // modifier held: Alt first, then Ctrl, then Shift. The same on every
 // platform, so that the same key gives the same codes everywhere.

@@ -32,10 +32,6 @@ std::optional<SpecialKey> keyForFinal(unsigned char final) {
 
 namespace {
 
-SpecialKey functionKey(int index) {
-  return static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + index);
-}
-
 constexpr Modifiers none{};
 constexpr Modifiers shifted{.shift = true};
 constexpr Modifiers withCtrl{.ctrl = true};

@@ -33,7 +33,7 @@ std::optional<SpecialKey> specialKeyFor(std::uint16_t key) {
   }
   if (key >= virtualKey::f1 && key <= virtualKey::f24) {
     constexpr int functionKeys = 12; // F13-F24 are F1-F12 with Shift, as on other terminals
-    return static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + (key - virtualKey::f1) % functionKeys);
+    return functionKey((key - virtualKey::f1) % functionKeys);
   }
   return std::nullopt;
 }

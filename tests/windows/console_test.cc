@@ -8,6 +8,7 @@
 //   console_test wait     waits for a key, for the Ctrl+Break check
 
 #include "terminal/controlling_terminal.h"
+#include "terminal/windows/console_handle.h"
 
 #include <windows.h>
 
@@ -146,8 +147,8 @@ void checkWaits(Checks &checks, HANDLE console, const Case &tested) {
 
 // Leaves text in other colours, clears, and reads every cell back.
 void checkClear(Checks &checks) {
-  HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+  const terminal::ConsoleHandle screenHandle(L"CONOUT$");
+  HANDLE screen = screenHandle.get();
   CONSOLE_SCREEN_BUFFER_INFO info{};
   GetConsoleScreenBufferInfo(screen, &info);
   const WORD startColours = FOREGROUND_GREEN | BACKGROUND_BLUE;
@@ -170,7 +171,6 @@ void checkClear(Checks &checks) {
   CONSOLE_SCREEN_BUFFER_INFO cleared{};
   GetConsoleScreenBufferInfo(screen, &cleared);
   SetConsoleTextAttribute(screen, info.wAttributes);
-  CloseHandle(screen);
   checks.expect(allCharactersRead && characters.find_first_not_of(L' ') == std::wstring::npos,
                 "clear: every cell blank");
   checks.expect(done == cells && std::all_of(attributes.begin(), attributes.end(),
@@ -181,10 +181,9 @@ void checkClear(Checks &checks) {
 }
 
 int printMode() {
-  HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
+  const terminal::ConsoleHandle console(L"CONIN$");
   DWORD mode = 0;
-  if (GetConsoleMode(console, &mode) == 0) {
+  if (GetConsoleMode(console.get(), &mode) == 0) {
     return 1;
   }
   std::printf("%#lx\n", mode);
@@ -254,17 +253,16 @@ int main(int argc, char **argv) {
   if (command == "wait") {
     return waitForever();
   }
-  HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
+  const terminal::ConsoleHandle console(L"CONIN$");
   Checks checks;
-  checks.expect(console != INVALID_HANDLE_VALUE, "a console to test in");
-  if (console == INVALID_HANDLE_VALUE) {
+  checks.expect(static_cast<bool>(console), "a console to test in");
+  if (!console) {
     return checks.status();
   }
   for (const Case &tested : cases()) {
-    checkWaits(checks, console, tested);
+    checkWaits(checks, console.get(), tested);
   }
-  checkCtrlBreak(checks, console);
+  checkCtrlBreak(checks, console.get());
   checkClear(checks);
   return checks.status();
 }

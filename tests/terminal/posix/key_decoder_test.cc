@@ -1,7 +1,7 @@
 #include "terminal/posix/key_decoder.h"
 
 #include "case_name.h"
-#include "terminal/print_key.h"
+#include "terminal/key_table.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +65,6 @@ std::vector<Key> keysOf(const std::vector<Piece> &pieces) {
   }
   return keys;
 }
-
-Key ch(int code) { return Key::character(code); }
-Key special(int code) { return Key::special(code); }
 
 struct Case {
   const char *name;

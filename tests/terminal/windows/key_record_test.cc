@@ -3,7 +3,7 @@
 #include "terminal/posix/key_decoder.h"
 
 #include "case_name.h"
-#include "terminal/print_key.h"
+#include "terminal/key_table.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +58,6 @@ std::vector<Key> keysOf(const std::vector<ConsoleRecord> &records) {
   }
   return keys;
 }
-
-Key ch(int code) { return Key::character(code); }
-Key special(int code) { return Key::special(code); }
 
 struct Case {
   const char *name;
