@@ -14,10 +14,7 @@ if(WIN32)
     DEPENDS doc/furniture.1 VERBATIM)
   add_custom_target(manual ALL DEPENDS ${manual})
 
-  file(READ doc/copyright copyright)
-  string(REGEX REPLACE "^.*\nCopyright: ([^\n]*)\nLicense: MIT\n" "Copyright \\1\n\n" licence "${copyright}")
-  string(REPLACE "\n .\n" "\n\n" licence "${licence}")
-  string(REPLACE "\n " "\n" licence "${licence}")
+  file(READ LICENSE licence)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/LICENSE.txt CONTENT "${licence}" NEWLINE_STYLE CRLF)
 
   install(TARGETS furniture RUNTIME DESTINATION .)
@@ -32,17 +29,29 @@ if(WIN32)
   return()
 endif()
 
-# Debian keeps manual pages compressed; -n leaves the time out, so the
-# package is the same from one build to the next.
+include(cmake/debian_files.cmake)
+set(debian ${PROJECT_BINARY_DIR}/debian)
+debian_files(${debian} ${FURNITURE_MAINTAINER})
+
+# Debian keeps manual pages and changelogs compressed; -n leaves the time
+# out, so the package is the same from one build to the next.
 set(manual ${PROJECT_BINARY_DIR}/furniture.1.gz)
 add_custom_command(OUTPUT ${manual}
   COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/doc/furniture.1 > ${manual}
   DEPENDS doc/furniture.1 VERBATIM)
-add_custom_target(manual ALL DEPENDS ${manual})
+add_custom_command(OUTPUT ${debian}/changelog.gz
+  COMMAND gzip -9n -c ${debian}/changelog > ${debian}/changelog.gz
+  DEPENDS ${debian}/changelog VERBATIM)
+add_custom_target(manual ALL DEPENDS ${manual} ${debian}/changelog.gz)
 
 install(TARGETS furniture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compilers' notes, as Debian's own packages do.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment --remove-section=.note
+    \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/furniture COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${debian}/copyright ${debian}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME furniture)

@@ -1,7 +1,6 @@
 """Plays a person at a real pseudo-terminal running the built program."""
 
 import os
-import pty
 import resource
 import select
 import shlex
@@ -37,9 +36,14 @@ class Session:
         environment.update(env or {})
         program_pipe = os.pipe()
         control_pipe = os.pipe()
-        pid, master = pty.fork()
+        master, terminal = os.openpty()
+        # Read before the program exists, so it cannot have changed the mode yet.
+        self.initial_mode = termios.tcgetattr(terminal)
+        pid = os.fork()
         if pid == 0:
             try:
+                os.close(master)
+                os.login_tty(terminal)  # a session of its own, led on this terminal
                 resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
                 signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # as a shell starts a command
                 if stdin_path is not None:
@@ -55,13 +59,13 @@ class Session:
                 os.execvpe(COMMAND[0], COMMAND, environment)
             finally:
                 os._exit(127)
+        os.close(terminal)
         os.close(program_pipe[1])
         os.close(control_pipe[0])
         self.control = control_pipe[1]
         self.program_pid = int(os.read(program_pipe[0], 64)) if job_control else pid
         os.close(program_pipe[0])
         self.pid, self.master = pid, master
-        self.initial_mode = termios.tcgetattr(master)
         self.raw = b""
         self.seen = 0
         self.status = None

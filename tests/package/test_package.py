@@ -7,10 +7,11 @@ import subprocess
 import tempfile
 import unittest
 
-BUILD = os.environ["FURNITURE_BUILD_DIR"]
+BUILD = os.environ.get("FURNITURE_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build-gcc"))
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
 MANUAL = os.path.join(SOURCE, "doc", "furniture.1")
-INSTALLED = {"bin/furniture", "share/man/man1/furniture.1.gz", "share/doc/furniture/copyright"}
+INSTALLED = {"bin/furniture", "share/man/man1/furniture.1.gz", "share/doc/furniture/copyright",
+             "share/doc/furniture/changelog.gz"}
 ORDER = "1\n10 20 30\n4\nred\n25\nno\n"
 SHOWN = ("\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n\nEnter dimensions in inches"
          "\nEnter length :Enter width :Enter height :\nEnter quantity :\nEnter the desired colour :Enter the price :"
@@ -57,7 +58,9 @@ class Manual(unittest.TestCase):
         self.assertIn("price a purchase of chairs or bookshelves", done.stdout)
 
 
-class DebianPackage(unittest.TestCase):
+class BuiltPackage(unittest.TestCase):
+    """The Debian package, made afresh for the class's tests."""
+
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp()
@@ -69,6 +72,8 @@ class DebianPackage(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.folder)
 
+
+class DebianPackage(BuiltPackage):
     def field(self, name):
         return run("dpkg-deb", "-f", self.deb, name).stdout.strip()
 
@@ -86,8 +91,20 @@ class DebianPackage(unittest.TestCase):
         for library in ["libc6", "libstdc++6"]:
             self.assertIn(library, depends)
 
-    @unittest.skipUnless(os.environ.get("FURNITURE_SYSTEM_INSTALL") == "1" and os.geteuid() == 0,
-                         "installs into the system only when FURNITURE_SYSTEM_INSTALL=1 and run as root")
+    @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
+    def test_debian_checker_finds_nothing_but_the_placeholder_maintainer(self):
+        # The default maintainer's address is a placeholder by design, and
+        # lintian reports unfortified functions whenever no call in the
+        # program has a buffer size known when compiling.
+        accepted = {"bogus-mail-host", "bogus-mail-host-in-debian-changelog", "hardening-no-fortify-functions"}
+        done = subprocess.run(["lintian", "--pedantic", "-I", "--suppress-tags", ",".join(sorted(accepted)),
+                               self.deb], capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stdout), (0, ""))
+
+
+@unittest.skipUnless(os.environ.get("FURNITURE_SYSTEM_INSTALL") == "1" and os.geteuid() == 0,
+                     "installs into the system only when FURNITURE_SYSTEM_INSTALL=1 and run as root")
+class SystemInstall(BuiltPackage):
     def test_apt_installs_and_removes_it_cleanly(self):
         run("apt-get", "install", "-y", self.deb)
         try:
