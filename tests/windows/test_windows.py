@@ -239,6 +239,48 @@ class ConsoleRecords(unittest.TestCase):
         self.assertEqual(status, 0, checks)
 
 
+class Launcher(unittest.TestCase):
+    """scripts/wine.sh, the README's way to start the Windows build."""
+
+    SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "wine.sh")
+
+    def shown(self, environment):
+        """What the launcher shows on a terminal up to the menu's end."""
+        pid, master = pty.fork()
+        if pid == 0:
+            try:
+                os.execvpe("bash", ["bash", self.SCRIPT], environment)
+            finally:
+                os._exit(127)
+        shown = b""
+        try:
+            deadline = time.monotonic() + 120
+            while b"[2] Bookshelf to be purchased" not in shown:
+                self.assertLess(time.monotonic(), deadline, f"no menu; shown: {shown[-500:]!r}")
+                if select.select([master], [], [], 1)[0]:
+                    shown += os.read(master, 65536)
+        finally:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            os.close(master)
+        return shown
+
+    def test_a_fresh_prefix_shows_the_menu_and_nothing_of_wine(self):
+        prefix = tempfile.mkdtemp(prefix="furniture-prefix-")
+        self.addCleanup(shutil.rmtree, prefix, True)
+        environment = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
+        shown = self.shown(dict(environment, WINEPREFIX=os.path.join(prefix, "new"), TERM="xterm"))
+        self.assertIn(b"[1] Chair to be purchased", shown)
+        self.assertNotIn(b"wine", shown.lower())
+
+    def test_the_home_folder_is_left_alone(self):
+        home = tempfile.mkdtemp(prefix="furniture-home-")
+        self.addCleanup(shutil.rmtree, home, True)
+        environment = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
+        self.shown(dict(environment, HOME=home, TERM="xterm"))
+        self.assertEqual(os.listdir(home), [])
+
+
 class Package(unittest.TestCase):
     def test_zip_holds_the_program_its_licence_and_manual_and_the_program_runs(self):
         folder = tempfile.mkdtemp(prefix="furniture-zip-")
@@ -253,7 +295,7 @@ class Package(unittest.TestCase):
         unpacked = os.path.join(folder, top)
         with open(os.path.join(unpacked, "LICENSE.txt"), "rb") as licence:
             text = licence.read()
-        self.assertTrue(text.startswith(b"Copyright 2026 The furniture developers\r\n\r\nPermission is hereby"))
+        self.assertTrue(text.startswith(b"MIT License\r\n\r\nCopyright (c) 2026 The furniture developers\r\n\r\nPermission is hereby"))
         self.assertNotIn(b"\n ", text)
         with open(os.path.join(unpacked, "furniture.html"), encoding="utf-8") as manual:
             self.assertIn("Do you wish to continue yes/no :", manual.read())
