@@ -55,7 +55,7 @@ ControllingTerminal::ControllingTerminal()
     : tty_(openTerminal()), escapes_(tty_ && understandsEscapes()), hold_(tty_.get(), escapes_) {}
 
 void ControllingTerminal::clearScreen() {
-  if (escapes_) {
+  if (escapes_ && hold_.taken()) {
     writeAll(tty_.get(), "\x1b[H\x1b[2J");
   }
 }
@@ -64,7 +64,7 @@ int ControllingTerminal::waitForKey() {
   if (const std::optional<int> code = pendingCode_.take()) {
     return *code;
   }
-  if (!tty_) {
+  if (!hold_.taken()) {
     return -1;
   }
   RawMode raw(tty_.get(), escapes_);

@@ -8,8 +8,9 @@
 namespace terminal {
 
 // The program's controlling terminal, reached through /dev/tty so that it
-// serves with standard input and output redirected. Without one, clearing
-// does nothing and a wait returns -1 at once.
+// serves with standard input and output redirected. Without one, or without
+// a hold on it (an orphaned job), clearing does nothing and a wait returns -1
+// at once.
 class ControllingTerminal final : public Terminal {
 public:
   ControllingTerminal();

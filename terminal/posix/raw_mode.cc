@@ -18,13 +18,13 @@ termios rawFrom(termios mode) {
 } // namespace
 
 RawMode::RawMode(int tty, bool escapes) : tty_(tty), escapes_(escapes) {
-  if (::tcgetattr(tty_, &saved_) != 0) {
+  // Read in the foreground only: in the background it would be the shell's mode.
+  if (!awaitForeground(tty_) || ::tcgetattr(tty_, &saved_) != 0) {
     return;
   }
   const termios raw = rawFrom(saved_);
   TerminalHold::beginWait(saved_, raw);
-  // TCSANOW, not TCSAFLUSH: keys typed ahead stay queued. The mode is set
-  // before the keys are, so a wait in the background changes nothing until fg.
+  // TCSANOW, not TCSAFLUSH: keys typed ahead stay queued.
   if (::tcsetattr(tty_, TCSANOW, &raw) != 0) {
     TerminalHold::endWait();
     return;

@@ -2,6 +2,8 @@
 
 #include "terminal/descriptor_io.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -10,23 +12,30 @@ namespace terminal {
 
 namespace {
 
+constexpr std::array<int, 4> ending{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 5> handled{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
-// What the handlers put back. Written only with the handled signals blocked,
-// so a handler never sees it half written.
+// What the handlers put back, and what of the program's is in force on the
+// terminal now, so that nothing is put back twice or written while the shell
+// has the terminal. Written only with the handled signals blocked, so a
+// handler never sees it half written.
 struct Held {
   int tty = -1;
   bool escapes = false;
   bool waiting = false;
+  bool pushed = false;  // the program's keyboard mode
+  bool rawSet = false;  // the wait's raw input
   termios saved{};
   termios raw{};
 };
 Held held;
+// Counts SIGCONTs, so that a stop asked for and never made is seen.
+volatile sig_atomic_t continued = 0;
 
-sigset_t handledSignals() {
+template <std::size_t size> sigset_t setOf(const std::array<int, size> &signals) {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal : handled) {
+  for (const int signal : signals) {
     sigaddset(&set, signal);
   }
   return set;
@@ -35,7 +44,7 @@ sigset_t handledSignals() {
 class BlockedSignals {
 public:
   BlockedSignals() {
-    const sigset_t blocked = handledSignals();
+    const sigset_t blocked = setOf(handled);
     ::sigprocmask(SIG_BLOCK, &blocked, &previous_);
   }
   BlockedSignals(const BlockedSignals &) = delete;
@@ -46,46 +55,47 @@ private:
   sigset_t previous_{};
 };
 
-void setAction(int signal, void (*handler)(int)) {
+void setAction(int signal, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
-  action.sa_mask = handledSignals();
+  action.sa_mask = setOf(handled);
+  action.sa_flags = flags;
   ::sigaction(signal, &action, nullptr);
 }
 
-// Setting the mode from the background stops the program (SIGTTOU) until it
-// is brought to the foreground, as reading or writing the terminal would.
-void claimForeground(int tty) {
-  termios mode{};
-  if (::tcgetattr(tty, &mode) == 0) {
-    ::tcsetattr(tty, TCSANOW, &mode);
-  }
-}
+extern "C" void noteContinued(int /*signal*/) { continued = continued + 1; }
 
-// These two run in signal handlers: only async-signal-safe calls.
+// These run in signal handlers too: only async-signal-safe calls.
 void putBack() {
-  if (held.tty < 0) {
-    return;
-  }
-  if (held.escapes) {
+  if (held.pushed) {
     writeAll(held.tty, keyboard::pop);
+    held.pushed = false;
   }
-  if (held.waiting) {
+  if (held.rawSet) {
     ::tcsetattr(held.tty, TCSANOW, &held.saved);
+    held.rawSet = false;
   }
 }
 
+// After a stop. Waiting in the background for the foreground, the program
+// can still be ended (kill %1 sends SIGTERM, then SIGCONT).
 void takeUp() {
   if (held.tty < 0) {
     return;
   }
+  const sigset_t endings = setOf(ending);
+  ::sigprocmask(SIG_UNBLOCK, &endings, nullptr);
+  const bool foreground = awaitForeground(held.tty);
+  ::sigprocmask(SIG_BLOCK, &endings, nullptr);
+  if (!foreground) {
+    return;
+  }
   if (held.waiting) {
-    ::tcsetattr(held.tty, TCSANOW, &held.raw);
-  } else {
-    claimForeground(held.tty);
+    held.rawSet = ::tcsetattr(held.tty, TCSANOW, &held.raw) == 0;
   }
   if (held.escapes) {
     writeAll(held.tty, keyboard::pushClassic);
+    held.pushed = true;
     if (held.waiting) {
       writeAll(held.tty, keyboard::disambiguate);
     }
@@ -114,6 +124,7 @@ extern "C" void stopAfterPuttingBack(int /*signal*/) {
 }
 
 void installHandlers() {
+  setAction(SIGCONT, noteContinued, SA_RESTART);
   for (const int signal : handled) {
     struct sigaction previous {};
     ::sigaction(signal, nullptr, &previous);
@@ -124,6 +135,7 @@ void installHandlers() {
 }
 
 void removeHandlers() {
+  setAction(SIGCONT, SIG_DFL);
   for (const int signal : handled) {
     struct sigaction current {};
     ::sigaction(signal, nullptr, &current);
@@ -135,16 +147,34 @@ void removeHandlers() {
 
 } // namespace
 
+bool awaitForeground(int tty) {
+  for (;;) {
+    const pid_t foreground = ::tcgetpgrp(tty);
+    if (foreground < 0 || foreground == ::getpgrp()) {
+      return true;
+    }
+    const sig_atomic_t before = continued;
+    ::kill(0, SIGTTIN); // the whole job stops, as when it reads the terminal
+    if (continued == before) {
+      return false; // nothing stopped it: an orphaned job, which no shell will bring back
+    }
+  }
+}
+
 TerminalHold::TerminalHold(int tty, bool escapes) {
   if (tty < 0) {
     return;
   }
-  claimForeground(tty);
+  installHandlers(); // with nothing held yet, they only end or stop the program
+  if (!awaitForeground(tty)) {
+    removeHandlers();
+    return;
+  }
   const BlockedSignals blocked;
   held = Held{.tty = tty, .escapes = escapes};
-  installHandlers();
   if (escapes) {
     writeAll(tty, keyboard::pushClassic);
+    held.pushed = true;
   }
   held_ = true;
 }
@@ -154,9 +184,7 @@ TerminalHold::~TerminalHold() {
     return;
   }
   const BlockedSignals blocked;
-  if (held.escapes) {
-    writeAll(held.tty, keyboard::pop);
-  }
+  putBack();
   removeHandlers();
   held = Held{};
 }
@@ -166,11 +194,13 @@ void TerminalHold::beginWait(const termios &saved, const termios &raw) {
   held.saved = saved;
   held.raw = raw;
   held.waiting = true;
+  held.rawSet = true;
 }
 
 void TerminalHold::endWait() {
   const BlockedSignals blocked;
   held.waiting = false;
+  held.rawSet = false;
 }
 
 } // namespace terminal

@@ -18,20 +18,31 @@ inline constexpr std::string_view classic = "\x1b[=0u";
 inline constexpr std::string_view pop = "\x1b[<u";
 } // namespace keyboard
 
-// The program's hold on its terminal for the whole run. Taking it waits, as
-// any terminal program does, until the program is in the foreground (started
-// with &, it stops until fg), then pushes the program's keyboard mode; letting
-// go pops it. While it is held, SIGINT, SIGTERM, SIGHUP and SIGQUIT put the
-// terminal back before they end the program, and SIGTSTP puts it back before
-// the program stops and takes the program's modes up again on SIGCONT. A
-// signal that was ignored when the hold was taken stays ignored. There is one
-// hold at a time: signal handlers can reach only one.
+// Until the program's job is the terminal's foreground job, stops the job
+// (SIGTTIN) as any terminal program does, so that nothing is read from or
+// written to a terminal that the shell has, and no mode of the shell's is
+// taken for the program's. False if the job can never get the terminal (an
+// orphaned job, whose shell has gone, or SIGTTIN ignored): it is not stopped.
+bool awaitForeground(int tty);
+
+// The program's hold on its terminal for the whole run. Taking it waits
+// until the program is in the foreground (started with &, it stops until
+// fg), then pushes the program's keyboard mode; letting go pops it. A job
+// that can never have the terminal gets no hold, and the program then leaves
+// the terminal alone. While it is held, SIGINT, SIGTERM, SIGHUP and SIGQUIT
+// put the terminal back before they end the program, and SIGTSTP puts it
+// back before the program stops and, once the program is in the foreground
+// again, takes its modes up again. A signal that was ignored when the hold
+// was taken stays ignored. There is one hold at a time: signal handlers can
+// reach only one.
 class TerminalHold {
 public:
   TerminalHold(int tty, bool escapes);
   TerminalHold(const TerminalHold &) = delete;
   TerminalHold &operator=(const TerminalHold &) = delete;
   ~TerminalHold();
+
+  [[nodiscard]] bool taken() const { return held_; }
 
   // A wait has switched the input from `saved` to `raw`, or switched back.
   static void beginWait(const termios &saved, const termios &raw);
