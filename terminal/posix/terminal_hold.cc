@@ -23,8 +23,8 @@ struct Held {
   int tty = -1;
   bool escapes = false;
   bool waiting = false;
-  bool pushed = false;  // the program's keyboard mode
-  bool rawSet = false;  // the wait's raw input
+  bool pushed = false; // the program's keyboard mode
+  bool rawSet = false; // the wait's raw input
   termios saved{};
   termios raw{};
 };

@@ -1,0 +1,339 @@
+"""Job control as real shells do it: the built program started from bash,
+zsh, fish, dash and mksh, each interactive on a pseudo-terminal of its own,
+typed at as a person would.
+
+Each shell treats a stopped job's terminal mode in its own way: bash and zsh
+give the terminal their own mode at `fg`; fish and mksh put back the mode the
+job had when it stopped; dash never touches it. Whatever the shell does, the
+program must read its lines in the mode the shell gives commands (what
+`stty -g` prints at the prompt), wait for keys in raw input only while it is
+in the foreground, and leave the shell's mode as it found it."""
+
+import os
+import re
+import select
+import shutil
+import signal
+import tempfile
+import termios
+import time
+import unittest
+
+from pty_session import COMMAND
+from test_furniture import CONTINUE, MENU, WRONG
+
+PROMPT = "furniture-test> "
+# Each shell with no start-up files of the user's, and a known prompt.
+SHELLS = {
+    "bash": (["bash", "--norc", "--noprofile", "-i"], "echo status=$?"),
+    "zsh": (["zsh", "-f", "-i"], "echo status=$?"),
+    "fish": (["fish", "--no-config", "-i", "-C", f"function fish_prompt; echo -n '{PROMPT}'; end"],
+             "echo status=$status"),
+    "dash": (["dash", "-i"], "echo status=$?"),
+    "mksh": (["mksh", "-i"], "echo status=$?"),  # root's mksh takes PS1 from $ENV only
+}
+STTY = re.compile(rb"[\r\n]([0-9a-f]+(?::[0-9a-f]+){20,})\r\n")
+CTRL_Z = b"\x1a"
+ENTER = b"\r"
+
+
+def _poll(condition, what, timeout=20):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what} did not happen within {timeout} s")
+        time.sleep(0.005)
+
+
+def as_stty(mode):
+    """A termios mode in `stty -g`'s form: the four flag words, then every
+    control character."""
+    characters = [c if isinstance(c, int) else ord(c) for c in mode[6]]
+    return ":".join(f"{value:x}" for value in mode[:4] + characters)
+
+
+class Shell:
+    """One interactive shell leading the session on a fresh pseudo-terminal."""
+
+    def __init__(self, name, home):
+        argv, self.status_command = SHELLS[name]
+        rc = os.path.join(home, "rc")
+        with open(rc, "w") as file:
+            file.write(f"PS1='{PROMPT}'\n")
+        environment = {"PATH": os.environ["PATH"], "TERM": "xterm", "HOME": home, "PS1": PROMPT, "ENV": rc,
+                       "XDG_CONFIG_HOME": home, "XDG_DATA_HOME": home, "XDG_CACHE_HOME": home,
+                       "LANG": "C.UTF-8"}
+        self.master, terminal = os.openpty()
+        self.pid = os.fork()
+        if self.pid == 0:
+            try:
+                os.close(self.master)
+                os.login_tty(terminal)
+                os.execvpe(argv[0], argv, environment)
+            finally:
+                os._exit(127)
+        os.close(terminal)
+        self.out = b""
+        self.seen = 0
+        self.program = None
+        self.expect(PROMPT)
+
+    def _read(self, timeout):
+        if select.select([self.master], [], [], timeout)[0]:
+            try:
+                self.out += os.read(self.master, 65536)
+            except OSError:
+                time.sleep(timeout)
+
+    def expect(self, text, timeout=20):
+        """Waits for `text` after what was seen, and moves past it."""
+        wanted = text.encode() if isinstance(text, str) else text
+        deadline = time.monotonic() + timeout
+        while wanted not in self.out[self.seen:]:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{wanted!r} never appeared; lately: {self.out[-600:]!r}")
+            self._read(0.05)
+        self.seen = self.out.index(wanted, self.seen) + len(wanted)
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def command(self, line):
+        """Types a command line at the prompt."""
+        self.type(line.encode() + ENTER)
+
+    def stty(self):
+        """The mode the shell gives a command, as `stty -g` prints it."""
+        start = len(self.out)
+        self.command("stty -g")
+        _poll(lambda: self._read(0.05) or STTY.search(self.out, start), "stty -g's answer")
+        found = STTY.search(self.out, start)
+        self.seen = found.end()
+        self.expect(PROMPT)
+        return found.group(1).decode()
+
+    def status(self):
+        self.command(self.status_command)
+        found = None
+
+        def answered():
+            nonlocal found
+            self._read(0.05)
+            found = re.search(rb"status=(\d+)\r\n", self.out[self.seen:])
+            return found
+
+        _poll(answered, "the exit status")
+        self.expect(PROMPT)
+        return int(found.group(1))
+
+    # What the program is doing, seen from outside.
+    def find_program(self):
+        def found():
+            for entry in os.listdir("/proc"):
+                if entry.isdigit():
+                    try:
+                        with open(f"/proc/{entry}/stat") as stat:
+                            fields = stat.read().rsplit(")", 1)[1].split()
+                        with open(f"/proc/{entry}/comm") as comm:
+                            name = comm.read().strip()
+                    except OSError:
+                        continue
+                    in_session = int(fields[3]) == self.pid  # the shell leads the session
+                    if in_session and name == os.path.basename(COMMAND[-1])[:15]:
+                        self.program = int(entry)
+                        return True
+            return False
+
+        _poll(found, "the program's start")
+
+    def _state(self):
+        try:
+            with open(f"/proc/{self.program}/stat") as stat:
+                return stat.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            return "gone"
+
+    def _syscall(self):
+        try:
+            with open(f"/proc/{self.program}/syscall") as syscall:
+                return syscall.read().split()[:2]
+        except OSError:
+            return []
+
+    def mode(self):
+        return termios.tcgetattr(self.master)
+
+    def in_foreground(self):
+        return os.tcgetpgrp(self.master) == os.getpgid(self.program)
+
+    def wait_until_stopped(self):
+        _poll(lambda: self._state() == "T", "the program's stop")
+
+    def wait_until_reading(self):
+        _poll(lambda: self._state() != "T" and self._syscall() == ["0", "0x0"] and self.in_foreground(),
+              "a read of the program's in the foreground")
+
+    def wait_until_waiting(self):
+        """Until a wait of the program's polls the terminal in raw input."""
+        _poll(lambda: self._state() != "T" and self._syscall()[:1] == ["7"] and self.in_foreground()
+              and not self.mode()[3] & termios.ICANON, "a wait of the program's in the foreground")
+
+    def wait_until_gone(self):
+        _poll(lambda: self._state() in ("gone", "Z"), "the program's end")  # Z: ended, its parent not told yet
+
+    def close(self):
+        for pid in (self.program, self.pid):
+            if pid:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        os.waitpid(self.pid, 0)
+        os.close(self.master)
+
+
+class InShell(unittest.TestCase):
+    SHELL = None
+
+    def setUp(self):
+        if not shutil.which(self.SHELL):
+            self.skipTest(f"{self.SHELL} is not installed")
+        self.home = tempfile.mkdtemp(prefix="furniture-shell-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        self.shell = Shell(self.SHELL, self.home)
+        self.addCleanup(self.shell.close)
+        self.line_mode = self.shell.stty()
+
+    def start(self, background=False):
+        self.shell.command(" ".join(COMMAND) + (" &" if background else ""))
+        self.shell.find_program()
+
+    def assert_line_mode_at_a_read(self):
+        self.shell.wait_until_reading()
+        self.assertEqual(as_stty(self.shell.mode()), self.line_mode)
+
+    def press_at_the_wait(self):
+        self.shell.wait_until_waiting()
+        self.shell.type(b"k")
+
+    def stop_at_the_wait(self):
+        """SIGTSTP from outside: a wait takes Ctrl+Z typed as a key."""
+        self.shell.wait_until_waiting()
+        os.kill(self.shell.program, signal.SIGTSTP)
+        self.shell.wait_until_stopped()
+        self.shell.expect(PROMPT)
+
+    def stop_at_the_read(self):
+        self.assert_line_mode_at_a_read()
+        self.shell.type(CTRL_Z)
+        self.shell.wait_until_stopped()
+        self.shell.expect(PROMPT)
+
+    def fg(self):
+        self.shell.command("fg")
+
+    def bg_then_fg(self):
+        self.shell.command("bg")
+        self.shell.expect(PROMPT)
+        self.shell.wait_until_stopped()  # the terminal stops it again
+        self.fg()
+
+    def finish(self):
+        """A wrong-number pass from the read of the choice to the end: the
+        typed choice is echoed, and the shell's mode is as before."""
+        self.assert_line_mode_at_a_read()
+        self.shell.type(b"3" + ENTER)
+        self.shell.expect("3\r\n\r\n" + WRONG.lstrip("\n"))
+        self.press_at_the_wait()
+        self.shell.expect(CONTINUE.replace("\n", "\r\n"))
+        self.assert_line_mode_at_a_read()
+        self.shell.type(b"no" + ENTER)
+        self.shell.expect("no\r\n\r\nno")
+        self.shell.wait_until_gone()
+        self.shell.expect(PROMPT)
+        self.assertEqual(self.shell.status(), 0)
+        self.assertEqual(self.shell.stty(), self.line_mode)
+
+    def test_started_in_the_background_then_fg(self):
+        mark = len(self.shell.out)
+        self.start(background=True)
+        self.shell.wait_until_stopped()
+        self.shell.expect(PROMPT)
+        self.assertNotIn(b"\x1b[2J", self.shell.out[mark:])  # nothing written from the background
+        self.fg()
+        self.shell.expect(MENU.replace("\n", "\r\n"))
+        self.press_at_the_wait()
+        self.finish()
+
+    def test_the_mode_changed_while_it_waits_in_the_background(self):
+        # What counts is the mode at fg, not the one it was started under.
+        self.shell.command("stty -echo")
+        self.shell.expect(PROMPT)
+        self.start(background=True)
+        self.shell.wait_until_stopped()
+        self.shell.expect(PROMPT)
+        self.shell.command("stty echo")
+        self.shell.expect(PROMPT)
+        self.fg()
+        self.press_at_the_wait()
+        self.finish()
+
+    def test_an_orphaned_job_leaves_the_terminal_alone_and_ends(self):
+        # Started in the background by a script that has ended, its job can
+        # never be brought to the foreground. A stop would never end, so it
+        # does not stop: it leaves the terminal alone, and its first read of
+        # the terminal fails.
+        go = os.path.join(self.home, "go")
+        os.mkfifo(go)
+        self.shell.command(f"sh -c '(read x < {go}; exec {' '.join(COMMAND)} < /dev/tty) &'")
+        self.shell.expect(PROMPT)
+        mark = len(self.shell.out)
+        with open(go, "w") as fifo:  # once the script has gone
+            fifo.write("go\n")
+        self.shell.find_program()
+        self.shell.wait_until_gone()
+        self.shell.expect("furniture: cannot read standard input: Input/output error")
+        self.assertNotIn(b"\x1b[2J", self.shell.out[mark:])
+        self.assertNotIn(b"\x1b[>0u", self.shell.out[mark:])
+
+    def test_stopped_at_a_read_then_fg_twice(self):
+        self.start()
+        self.press_at_the_wait()
+        for _ in range(2):
+            self.stop_at_the_read()
+            self.fg()
+        self.finish()
+
+    def test_stopped_at_a_read_then_bg_then_fg(self):
+        self.start()
+        self.press_at_the_wait()
+        self.stop_at_the_read()
+        mark = len(self.shell.out)
+        self.bg_then_fg()
+        self.assert_line_mode_at_a_read()
+        self.assertNotIn(b"\x1b[>0u", self.shell.out[mark:])  # the keyboard mode only in the foreground
+        self.finish()
+
+    def test_stopped_at_a_wait_then_fg_twice(self):
+        self.start()
+        for _ in range(2):
+            self.stop_at_the_wait()
+            self.assertEqual(self.shell.stty(), self.line_mode)  # commands typed meanwhile run as before
+            self.fg()
+        self.press_at_the_wait()
+        self.finish()
+
+    def test_stopped_at_a_wait_then_bg_then_fg(self):
+        self.start()
+        self.stop_at_the_wait()
+        self.bg_then_fg()
+        self.press_at_the_wait()
+        self.finish()
+
+
+for _name in SHELLS:
+    globals()[_name.capitalize()] = type(_name.capitalize(), (InShell,), {"SHELL": _name})
+del InShell, _name
+
+if __name__ == "__main__":
+    unittest.main()
