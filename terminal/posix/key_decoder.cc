@@ -15,7 +15,8 @@ constexpr unsigned char esc = 0x1B;
 constexpr unsigned char bel = 0x07;
 constexpr int replacementCharacter = 0xFFFD;
 constexpr int largestModifier = 9999;
-constexpr int releaseEvent = 3; // kitty's event types: 1 press, 2 repeat, 3 release
+constexpr int largestLoneModifier = 16; // Shift, Alt, Ctrl and Meta in xterm's numbering
+constexpr int releaseEvent = 3;         // kitty's event types: 1 press, 2 repeat, 3 release
 constexpr std::string_view pasteEnd = "\x1b[201~";
 constexpr int pasteStartNumber = 200;
 constexpr int modifyOtherKeysNumber = 27;
@@ -56,6 +57,12 @@ std::optional<int> keypadCharacter(unsigned char final) {
     return '=';
   }
   return std::nullopt;
+}
+
+// The cursor keys and Home/End, whose older form carries the modifier as its
+// only number. Not F1-F4 (P-S): ESC [ n R could be half a cursor report.
+bool takesLoneModifier(unsigned char final) {
+  return (final >= 'A' && final <= 'D') || final == 'H' || final == 'F';
 }
 
 // The bytes a terminal string may hold: text, UTF-8, and the format effectors.
@@ -168,9 +175,10 @@ std::optional<Key> KeyDecoder::inCsi(unsigned char byte) {
     state_ = State::linuxFunction;
     return std::nullopt;
   }
-  // rxvt ends Shift+key with '$' in place of a final byte; after a private
-  // marker '$' is an intermediate, as in the mode report ESC [ ? n ; v $ y.
-  const bool rxvtFinal = byte == '$' && !parameters_.hasMarker();
+  // rxvt ends Shift+key with '$' in place of a final byte, after its one
+  // number; otherwise '$' is an intermediate, as in the mode reports
+  // ESC [ ? n ; v $ y and ESC [ n ; v $ y.
+  const bool rxvtFinal = byte == '$' && !parameters_.hasMarker() && parameters_.fieldCount() <= 1;
   if ((byte >= 0x40 && byte <= 0x7E) || rxvtFinal) {
     return finishCsi(byte);
   }
@@ -237,8 +245,9 @@ std::optional<Key> KeyDecoder::keyReport(int code, int shiftedCode) {
   } else if (isKittyNumber(code) || code <= 0 || code > 0x10FFFF || isSurrogate(code)) {
     return finish(std::nullopt); // a modifier or lock key alone, a media key
   }
-  if (typed == '\t' && modifiers.shift && !modifiers.ctrl && !modifiers.alt) {
-    return finish(Key::special(secondCode(SpecialKey::backTab, {})));
+  if (typed == '\t' && modifiers.shift) {
+    // Shift+Tab is back-tab, with Ctrl or Alt too, as ESC ESC [ Z and the console give it.
+    return finish(Key::special(secondCode(SpecialKey::backTab, modifiers)));
   }
   if (modifiers.shift && shiftedCode > 0 && shiftedCode <= 0x10FFFF && !isSurrogate(shiftedCode)) {
     typed = shiftedCode;
@@ -275,6 +284,11 @@ std::optional<Key> KeyDecoder::letterKey(unsigned char final) {
     // ESC [ 1 ; m A. A larger first number is a report, such as the cursor's place.
     key = keyForFinal(final);
     modifiers = heldModifiers();
+  } else if (parameters_.fieldCount() == 1 && parameters_.at(0) <= largestLoneModifier &&
+             takesLoneModifier(final)) {
+    // ESC [ m A, the older form with the modifier alone (Shift+Left is ESC [ 2 D).
+    key = keyForFinal(final);
+    modifiers = modifiersFromParameter(parameters_.at(0)) | Modifiers{.alt = alt_};
   }
   if (!key) {
     return finish(std::nullopt); // focus and other reports, unknown keys

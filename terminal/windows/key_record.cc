@@ -62,6 +62,10 @@ std::optional<Key> RecordDecoder::feed(const ConsoleRecord &record) {
     }
     return std::nullopt;
   }
+  if (record.virtualKey == virtualKey::tab && heldModifiers(record.controlKeys).shift) {
+    // Back-tab, with Ctrl or Alt too; with Ctrl the console gives Tab no character.
+    return Key::special(secondCode(SpecialKey::backTab, heldModifiers(record.controlKeys)));
+  }
   if (record.character != 0 || record.virtualKey == virtualKey::escape) {
     return typed(record);
   }
@@ -86,9 +90,6 @@ std::optional<Key> RecordDecoder::typed(const ConsoleRecord &record) {
     return std::nullopt;
   }
   const Modifiers modifiers = heldModifiers(record.controlKeys);
-  if (record.virtualKey == virtualKey::tab && modifiers.shift) {
-    return Key::special(secondCode(SpecialKey::backTab, modifiers));
-  }
   // The console reports AltGr as Alt with Ctrl; it types characters of its
   // own (@ and the euro sign on German layouts). Alt alone makes the key
   // special.

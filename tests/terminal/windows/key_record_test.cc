@@ -115,6 +115,8 @@ const Case cases[] = {
      {special(84), special(136)}},
     {"shift_tab", {down(vk::tab, u'\t', held::shift)}, {special(15)}},
     {"tab", {down(vk::tab, u'\t')}, {ch('\t')}},
+    {"ctrl_shift_tab_without_a_character", {down(vk::tab, 0, held::shift | held::leftCtrl)}, {special(148)}},
+    {"ctrl_tab_without_a_character_types_nothing", {down(vk::tab, 0, held::leftCtrl)}, {}},
     {"alt_x", {down('X', u'x', held::leftAlt)}, {special('x')}},
     {"alt_enter", {down(0x0D, u'\r', held::leftAlt)}, {special('\r')}},
     {"alt_wide_character", {down(vkPacket, u'\u20ac', held::leftAlt)}, {special(0)}},
@@ -172,6 +174,9 @@ const SameKey sameKeys[] = {
     {"ctrl_f11", "\x1b[23;5~", down(0x7A, 0, held::rightCtrl)},
     {"alt_f12", "\x1b[24;3~", down(vk::f12, 0, held::leftAlt)},
     {"shift_tab", "\x1b[Z", down(vk::tab, u'\t', held::shift)},
+    // With Ctrl the console types no character for Tab.
+    {"ctrl_shift_tab", "\x1b[9;6u", down(vk::tab, 0, held::shift | held::leftCtrl)},
+    {"alt_shift_tab", "\x1b[27;4;9~", down(vk::tab, u'\t', held::shift | held::leftAlt)},
     {"alt_x", "\x1bx", down('X', u'x', held::leftAlt)},
 };
 
