@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need when it is missing, then proves the program,
 # one CMake preset at a time (CMakePresets.json): formatting and static
-# analysis, fuzzing, the whole suite under AddressSanitizer and
+# analysis, fuzzing, a build with POSIX declarations only, the whole suite
+# under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the end-to-end tests under valgrind, the whole
 # suite on the ordinary GCC build, and last the Windows build (MinGW-w64) with
 # its tests and package under Wine. Warnings are errors with GCC, Clang and
@@ -54,6 +55,9 @@ if [[ -z "${QUICK:-}" ]]; then
 
   step "fuzzing, ${FUZZ_SECONDS:-20} s a target"
   cmake --workflow --preset fuzz
+
+  step "the POSIX backend with POSIX.1-2008 declarations only"
+  cmake --workflow --preset posix
 
   step "all tests with AddressSanitizer and UndefinedBehaviorSanitizer (Clang)"
   cmake --workflow --preset asan

@@ -17,7 +17,7 @@
 //   ESC [ < u    at the end, also on a signal or a stop: pop that mode
 //
 // What a wait understands. A character returns its code; a special key
-// returns 0 and leaves its second code for the next wait (special_keys.cc).
+// returns 0 and leaves its second code for the next wait (keys.cc).
 // The modifier m in the forms below is 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8
 // (xterm) or + Super 8 + Hyper 16 + Meta 32 + Caps Lock 64 + Num Lock 128
 // (kitty); it may carry kitty's event type as m:e (1 press, 2 repeat,
@@ -30,7 +30,8 @@
 //   ESC key              Alt with that key: a special key
 //   ESC [ A B C D        Up, Down, Right, Left       also ESC [ 1 ; m A ...
 //   ESC [ H F E G        Home, End, keypad 5         also ESC [ 1 ; m H ...
-//   ESC [ Z              Shift+Tab
+//                        and for A-D, H, F the older ESC [ m A (m 2-16)
+//   ESC [ Z              Shift+Tab                   also ESC [ 1 ; m Z
 //   ESC [ P Q R S        F1-F4                       also ESC [ 1 ; m P ...
 //   ESC O A-D H F E P-S  as ESC [ with that letter   also ESC O m A ...
 //   ESC O j-y M X        keypad * + , - . / 0-9, Enter, =   (characters)
@@ -38,7 +39,8 @@
 //                        6 Page Down, 11-15 F1-F5 (13 is kitty's F3), 17-21
 //                        F6-F10, 23 24 F11 F12, 25 26 28 29 31-34
 //                        Shift+F3-F10; ESC [ n ; m ~
-//   ESC [ n $ ^ @        the same keys with Shift, Ctrl, Ctrl+Shift (rxvt)
+//   ESC [ n $ ^ @        the same keys with Shift, Ctrl, Ctrl+Shift (rxvt);
+//                        $ after more than one number is an intermediate
 //   ESC [ a-d            Shift+Up, Down, Right, Left (rxvt)
 //   ESC O a-d            Ctrl+Up, Down, Right, Left (rxvt)
 //   ESC [ [ A-E          F1-F5 (Linux console)
@@ -49,7 +51,8 @@
 //   ESC [ 27 ; m ; c ~   the same (xterm's modifyOtherKeys)
 //                        A character c is that character: Ctrl gives the
 //                        control character (Ctrl+C 3, Ctrl+Space 0), Shift
-//                        takes s, Alt makes it special, Shift+Tab is Shift+Tab.
+//                        takes s, Alt makes it special, Shift+Tab is
+//                        Shift+Tab, with Ctrl or Alt too.
 //                        kitty's own numbers: 57344-57347 Esc Enter Tab
 //                        Backspace, 57348-57357 Insert Delete Left Right Up
 //                        Down Page Up Page Down Home End, 57364-57398 F1-F35
@@ -85,7 +88,8 @@
 //   VK_ESCAPE                    Esc, 27, with or without a character
 //   Alt (no Ctrl) with one       Alt with that character: a special key
 //   Alt and Ctrl (AltGr) with one  that character
-//   VK_TAB with Shift            Shift+Tab
+//   VK_TAB with Shift            Shift+Tab, with Ctrl or Alt too, with or
+//                                without a character
 //   VK_UP DOWN RIGHT LEFT HOME END PRIOR NEXT INSERT DELETE CLEAR
 //                                Up ... Page Up, Page Down, Insert, Delete,
 //                                keypad 5

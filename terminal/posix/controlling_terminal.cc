@@ -3,8 +3,9 @@
 #include "terminal/posix/key_decoder.h"
 #include "terminal/posix/raw_mode.h"
 
+#include "terminal/posix/readiness.h"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,13 +24,10 @@ bool understandsEscapes() {
 // Waits up to timeLimit milliseconds for one byte and reads just that byte,
 // so that whatever follows stays queued for the next reader.
 Arrival nextByte(int fd, int timeLimit) {
-  pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
-  int polled = 0;
-  do {
-    polled = ::poll(&ready, 1, timeLimit);
-  } while (polled < 0 && errno == EINTR);
-  if (polled == 0) {
-    return {Arrival::Kind::timedOut};
+  switch (waitUntilReady(fd, Direction::reading, timeLimit)) {
+  case Readiness::timedOut: return {Arrival::Kind::timedOut};
+  case Readiness::failed: return {Arrival::Kind::failed};
+  case Readiness::ready: break;
   }
   unsigned char byte = 0;
   ssize_t got = 0;

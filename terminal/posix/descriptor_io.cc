@@ -1,6 +1,7 @@
 #include "terminal/descriptor_io.h"
 
-#include <poll.h>
+#include "terminal/posix/readiness.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,12 +12,9 @@ namespace {
 
 bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
-// Blocks until the descriptor is ready; its readiness need not be checked,
-// since the read or write that follows says what went wrong.
-void waitUntilReady(int fd, short events) {
-  pollfd ready{.fd = fd, .events = events, .revents = 0};
-  while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
-  }
+// Until a full or empty descriptor is ready; false if it cannot be waited for.
+bool awaitWouldBlock(int fd, Direction direction) {
+  return waitUntilReady(fd, direction, -1) == Readiness::ready;
 }
 
 } // namespace
@@ -27,7 +25,9 @@ bool writeAll(int fd, std::string_view bytes) {
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
     } else if (written < 0 && wouldBlock()) {
-      waitUntilReady(fd, POLLOUT);
+      if (!awaitWouldBlock(fd, Direction::writing)) {
+        return false;
+      }
     } else if (written == 0 || errno != EINTR) {
       return false;
     }
@@ -41,8 +41,8 @@ std::ptrdiff_t readSome(int fd, char *buffer, std::size_t size) {
     if (got >= 0 || (errno != EINTR && !wouldBlock())) {
       return got;
     }
-    if (wouldBlock()) {
-      waitUntilReady(fd, POLLIN);
+    if (wouldBlock() && !awaitWouldBlock(fd, Direction::reading)) {
+      return -1;
     }
   }
 }

@@ -27,6 +27,7 @@ private:
 // While it lives, an end that comes from outside the program (Ctrl+Break,
 // Ctrl+C outside a wait, the console window closed, logging off, shutting
 // down) puts back the input mode a wait has saved before the program ends.
+// Ctrl+C raised as an event during a wait is the wait's key instead.
 class EndingWatch {
 public:
   EndingWatch();

@@ -183,15 +183,23 @@ class Session:
         """Brings the job to the foreground and continues it, as `fg` does."""
         os.write(self.control, b"f")
 
-    def wait_until_reading_input(self, timeout=20):
-        """Until the program is blocked reading standard input."""
+    def wait_until_reading_input(self, timeout=20, syscall="0"):
+        """Until the program is blocked reading standard input (x86-64's
+        read, or with syscall="270" waiting for it in select), and asleep."""
+        self._wait_in_syscall(syscall, "0x0" if syscall == "0" else "0x1", "never read its input", timeout)
+
+    def wait_until_writing_output(self, timeout=20):
+        """Until the program is blocked writing standard output."""
+        self._wait_in_syscall("1", "0x1", "never blocked writing its output", timeout)
+
+    def _wait_in_syscall(self, number, first_argument, failure, timeout):
         deadline = time.monotonic() + timeout
         while True:
             with open(f"/proc/{self.program_pid}/syscall") as syscall:
-                if syscall.read().split()[:2] == ["0", "0x0"]:  # read(0, ...)
+                if syscall.read().split()[:2] == [number, first_argument]:
                     return
             if time.monotonic() > deadline:
-                raise AssertionError("the program never read its input")
+                raise AssertionError("the program " + failure)
             time.sleep(0.005)
 
     def hang_up(self):

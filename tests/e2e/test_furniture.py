@@ -2,6 +2,7 @@
 
 import fcntl
 import os
+import resource
 import shlex
 import shutil
 import signal
@@ -117,6 +118,22 @@ class Waits(Case):
         s.enter_line("3")
         s.expect(WRONG)
         self.assert_waiting(s)
+
+    def test_terminal_beyond_what_select_can_watch_does_not_wait(self):
+        def crowd_the_descriptors():  # the terminal will open past FD_SETSIZE (1024)
+            soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+            resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 2048), hard))
+            for fd in range(3, 1100):
+                os.dup2(0, fd)
+
+        s = self.start(prepare=crowd_the_descriptors)
+        s.expect(MENU)
+        s.enter_line("3")
+        s.expect(WRONG + CONTINUE)
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.screen, CLEAR + MENU + "3\n" + WRONG + CONTINUE + "no\n\nno")
+        self.assert_mode_restored(s)
 
     def test_key_typed_with_the_choice_is_taken_by_the_wait(self):
         s = self.start()
@@ -402,6 +419,74 @@ class StreamFaults(Case):
         self.assertTrue(s.screen.endswith(CHAIR_SHOWN + CONTINUE + "no\n\nno"))
         with open(self.errors) as errors:
             self.assertEqual(errors.read(), "")
+
+    def test_closed_input_and_closed_streams(self):
+        for name, closed, message, shown in [
+            ("input", (0,), "cannot read standard input: Bad file descriptor", CLEAR + MENU),
+            ("input_and_output", (0, 1), "cannot write standard output: Bad file descriptor", CLEAR),
+        ]:
+            with self.subTest(name):
+                s = self.start_faulty(prepare=lambda closed=closed: [os.close(fd) for fd in closed])
+                if 1 not in closed:
+                    s.press(b"k")
+                self.assert_failed_with(s, message)
+                self.assertEqual(s.screen, shown)  # the terminal took no stream's place
+                self.assert_mode_restored(s)
+                s.close()
+
+    @staticmethod
+    def non_blocking_input():
+        fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
+
+    def test_end_of_input_on_non_blocking_input_ends_at_once(self):
+        s = self.start_faulty(prepare=self.non_blocking_input)
+        s.press(b"k")
+        s.wait_for_mode(raw=False)
+        s.wait_until_reading_input(syscall="270")  # select (glibc: pselect6), waiting for the line
+        s.type(b"\x04")  # Ctrl+D on an empty line
+        self.assertEqual(s.wait_exit(), 1 << 8)
+        self.assert_mode_restored(s)
+
+    @unittest.skipIf(os.environ.get("FURNITURE_RUNNER"), "a runner such as valgrind delivers stop signals itself")
+    def test_stopped_and_continued_while_waiting_for_non_blocking_input(self):
+        s = self.start(job_control="foreground", prepare=self.non_blocking_input)
+        s.press(b"k")
+        s.wait_for_mode(raw=False)
+        s.wait_until_reading_input(syscall="270")
+        s.type(b"\x1a")  # Ctrl+Z at the read
+        s.wait_until_stopped()
+        s.fg()
+        # Back at the same select, asleep, not spinning on a failed wait.
+        s.wait_until_reading_input(syscall="270")
+        s.enter_line("3")
+        s.expect(WRONG)
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_ended_by_a_signal_while_the_menu_waits_for_a_full_pipe(self):
+        reader, writer = os.pipe()
+        self.addCleanup(os.close, reader)
+        fcntl.fcntl(writer, fcntl.F_SETFL, os.O_NONBLOCK)
+        try:
+            while True:
+                os.write(writer, b"x" * 4096)
+        except BlockingIOError:
+            pass
+        fcntl.fcntl(writer, fcntl.F_SETFL, 0)
+
+        def to_full_pipe():
+            os.dup2(writer, 1)
+
+        s = self.start(prepare=to_full_pipe)
+        os.close(writer)
+        s.expect(CLEAR)
+        s.wait_until_writing_output()
+        s.signal(signal.SIGTERM)
+        status = s.wait_exit()
+        self.assertEqual(os.WTERMSIG(status), signal.SIGTERM)
+        self.assert_mode_restored(s)
+        self.assertTrue(s.written.endswith(CLEAR + POP), repr(s.written))
 
     def run_order_into(self, typed, stdout_fd=None, stdout_path=None):
         """One chair order from a file, keys pressed at both waits."""

@@ -174,8 +174,9 @@ class Shell:
               "a read of the program's in the foreground")
 
     def wait_until_waiting(self):
-        """Until a wait of the program's polls the terminal in raw input."""
-        _poll(lambda: self._state() != "T" and self._syscall()[:1] == ["7"] and self.in_foreground()
+        """Until a wait of the program's watches the terminal (x86-64 glibc's select is
+        pselect6) in raw input."""
+        _poll(lambda: self._state() != "T" and self._syscall()[:1] == ["270"] and self.in_foreground()
               and not self.mode()[3] & termios.ICANON, "a wait of the program's in the foreground")
 
     def wait_until_gone(self):

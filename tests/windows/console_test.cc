@@ -220,8 +220,8 @@ void checkCtrlBreak(Checks &checks, HANDLE console) {
     GetConsoleMode(console, &during);
   }
   // To every process of the console; this one survives it by handling it.
-  // Wine raises no Ctrl+Break, only Ctrl+C, which the wait's handler meets
-  // the same way.
+  // Wine raises no Ctrl+Break, only Ctrl+C, which the wait takes as its key:
+  // then the wait ends, and the mode is put back the ordinary way.
   SetConsoleCtrlHandler(survive, TRUE);
   const char *sent = "ctrl_break";
   if (GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0) == 0) {

@@ -206,6 +206,23 @@ class Orders(Case):
         self.assertEqual(c.wait_exit(), 0)
         self.assertEqual(c.output("out.txt"), windows_text(MENU + CHAIR_ASKED + CHAIR_SHOWN + CONTINUE + "\nno"))
 
+    def test_ctrl_c_typed_at_a_wait_is_a_key_and_at_a_read_ends_the_program(self):
+        # Wine raises typed Ctrl+C as a console event whatever the input mode.
+        # Not under cmd: Wine's cmd and its start.exe end on that event, and
+        # the console with them.
+        c = WineConsole(["furniture.exe"], self.folder, stdout_name="out.txt")
+        self.addCleanup(c.close)
+        c.expect("out.txt", MENU)
+        c.type(b"\x03")
+        self.assertTrue(c.unchanged_for("out.txt", BLOCK_CHECK), "the program went on without a choice")
+        c.enter_line("3")
+        c.expect("out.txt", "\nYou have entered a wrong number")
+        c.type(b"\x03")
+        c.expect("out.txt", CONTINUE)
+        c.type(b"\x03")  # at the read of the answer, Ctrl+C ends the program as usual
+        c.wait_exit()
+        self.assertEqual(c.output("out.txt"), windows_text(MENU + "\nYou have entered a wrong number" + CONTINUE))
+
     def test_without_a_console_nothing_is_cleared_and_no_wait_waits(self):
         order = b"1\r\n10 20 30\r\n4\r\nred\r\n25\r\nno\r\n"
         # No standard stream on a terminal: Wine makes no console.

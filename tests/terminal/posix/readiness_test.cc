@@ -1,0 +1,53 @@
+#include "terminal/posix/readiness.h"
+
+#include <gtest/gtest.h>
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace {
+
+using terminal::Direction;
+using terminal::Readiness;
+using terminal::waitUntilReady;
+
+class Pipe : public testing::Test {
+public:
+  Pipe(const Pipe &) = delete;
+  Pipe &operator=(const Pipe &) = delete;
+
+protected:
+  Pipe() { EXPECT_EQ(::pipe(ends_.data()), 0); }
+  ~Pipe() override {
+    ::close(ends_[0]);
+    ::close(ends_[1]);
+  }
+
+  [[nodiscard]] int reader() const { return ends_[0]; }
+  [[nodiscard]] int writer() const { return ends_[1]; }
+
+private:
+  std::array<int, 2> ends_{-1, -1};
+};
+
+TEST_F(Pipe, EmptyIsNotReadableWithinTheLimitAndWritableAtOnce) {
+  EXPECT_EQ(waitUntilReady(reader(), Direction::reading, 20), Readiness::timedOut);
+  EXPECT_EQ(waitUntilReady(writer(), Direction::writing, 0), Readiness::ready);
+}
+
+TEST_F(Pipe, ReadableOnceAByteHasArrived) {
+  ASSERT_EQ(::write(writer(), "x", 1), 1);
+  EXPECT_EQ(waitUntilReady(reader(), Direction::reading, -1), Readiness::ready);
+}
+
+TEST(Readiness, DescriptorsSelectCannotWatchFailAtOnce) {
+  for (const int fd : {-1, FD_SETSIZE, FD_SETSIZE + 1}) {
+    errno = 0;
+    EXPECT_EQ(waitUntilReady(fd, Direction::reading, -1), Readiness::failed) << fd;
+    EXPECT_EQ(errno, EBADF) << fd;
+  }
+}
+
+} // namespace
