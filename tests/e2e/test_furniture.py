@@ -447,23 +447,6 @@ class StreamFaults(Case):
         self.assertEqual(s.wait_exit(), 1 << 8)
         self.assert_mode_restored(s)
 
-    @unittest.skipIf(os.environ.get("FURNITURE_RUNNER"), "a runner such as valgrind delivers stop signals itself")
-    def test_stopped_and_continued_while_waiting_for_non_blocking_input(self):
-        s = self.start(job_control="foreground", prepare=self.non_blocking_input)
-        s.press(b"k")
-        s.wait_for_mode(raw=False)
-        s.wait_until_reading_input(syscall="270")
-        s.type(b"\x1a")  # Ctrl+Z at the read
-        s.wait_until_stopped()
-        s.fg()
-        # Back at the same select, asleep, not spinning on a failed wait.
-        s.wait_until_reading_input(syscall="270")
-        s.enter_line("3")
-        s.expect(WRONG)
-        s.press(b"k")
-        s.enter_line("no")
-        self.assertEqual(s.wait_exit(), 0)
-
     def test_ended_by_a_signal_while_the_menu_waits_for_a_full_pipe(self):
         reader, writer = os.pipe()
         self.addCleanup(os.close, reader)
@@ -573,6 +556,22 @@ class JobControl(Case):
         s.enter_line("1")
         s.expect("Enter length :")
         self.assertEqual(s.written.count(PUSH), 2)
+
+    def test_stopped_and_continued_while_waiting_for_non_blocking_input(self):
+        s = self.start(job_control="foreground", prepare=StreamFaults.non_blocking_input)
+        s.press(b"k")
+        s.wait_for_mode(raw=False)
+        s.wait_until_reading_input(syscall="270")
+        s.type(b"\x1a")  # Ctrl+Z at the read
+        s.wait_until_stopped()
+        s.fg()
+        # Back at the same select, asleep, not spinning on a failed wait.
+        s.wait_until_reading_input(syscall="270")
+        s.enter_line("3")
+        s.expect(WRONG)
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
 
     def test_started_in_the_background_it_stops_until_brought_to_the_foreground(self):
         s = self.start(job_control="background")

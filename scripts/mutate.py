@@ -1,0 +1,106 @@
+"""A small mutation pass: changes the program one token at a time, rebuilds,
+and runs the fast suites, to find behaviour no test holds.
+
+    python3 scripts/mutate.py [--build build-gcc] [--every N] [--jobs J] [FILE...]
+
+Runs in a checkout of its own, which it restores: give it a clone, not the
+tree you work in. For each mutant: an incremental build of the GCC preset
+(a mutant that does not build is not counted), the unit tests, then, if they
+pass, the pseudo-terminal tests. Prints each survivor and the totals; a
+survivor is either a behaviour no test holds or a change that alters
+nothing (an equivalent mutant), which only reading it can tell.
+Not part of CI: a full pass takes the better part of an hour.
+"""
+
+import argparse
+import glob
+import os
+import re
+import subprocess
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+DEFAULT_FILES = sorted(glob.glob("dialogue/*.cc", root_dir=ROOT) + glob.glob("terminal/*.cc", root_dir=ROOT)
+                       + glob.glob("terminal/posix/*.cc", root_dir=ROOT) + ["terminal/windows/key_record.cc"])
+# Each: a pattern and what it becomes. Applied one match at a time.
+OPERATORS = [
+    (r"==", "!="), (r"!=", "=="),
+    (r"(?<![<>=!-])<=", "<"), (r"(?<![<>=!-])>=", ">"),
+    (r"(?<![<>=-])<(?![<=])", "<="), (r"(?<![<>=-])>(?![>=])", ">="),
+    (r"&&", "||"), (r"\|\|", "&&"),
+    (r"\btrue\b", "false"), (r"\bfalse\b", "true"),
+    (r"(?<![\w.])([0-9]+)(?![\w.x'])", lambda m: str(int(m.group(1)) + 1)),
+    (r"\(!(?!=)", "("),
+    (r"\+\+", "--"), (r"(?<![-])--(?!>)", "++"),
+    (r"(?<![+=])\+(?![+=])", "-"),
+]
+SKIP = re.compile(r"^\s*(//|#|static_assert)|\btemplate\s*<|\bstd::\w+\s*<|#include")
+
+
+def mutants(path):
+    with open(os.path.join(ROOT, path)) as file:
+        lines = file.read().split("\n")
+    for number, line in enumerate(lines):
+        code = line.split("//", 1)[0]
+        if SKIP.search(line) or not code.strip():
+            continue
+        for pattern, replacement in OPERATORS:
+            for match in re.finditer(pattern, code):
+                new = replacement(match) if callable(replacement) else replacement
+                changed = line[:match.start()] + new + line[match.end():]
+                yield number, lines[:number] + [changed] + lines[number + 1:], f"{match.group(0)} -> {new}"
+
+
+def run(command, timeout):
+    try:
+        return subprocess.run(command, cwd=ROOT, capture_output=True, timeout=timeout,
+                              shell=isinstance(command, str)).returncode == 0
+    except subprocess.TimeoutExpired:
+        return False
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build-gcc")
+    parser.add_argument("--every", type=int, default=1, help="take every Nth mutant only")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--e2e", default="ctest --test-dir {build} -L '^e2e$' -LE 'terminals|shells' -j {jobs} "
+                                           "--timeout 120", help="the pseudo-terminal tests' shell command")
+    parser.add_argument("files", nargs="*", default=DEFAULT_FILES)
+    options = parser.parse_args()
+    build = ["cmake", "--build", options.build]
+    unit = [os.path.join(options.build, "tests", "unit_tests"), "--gtest_brief=1"]
+    e2e = options.e2e.format(build=options.build, jobs=options.jobs)
+    if not run(build, 600) or not run(unit, 120):
+        sys.exit("the unmutated program must build and pass first")
+    counts = {"killed": 0, "survived": 0, "not built": 0}
+    index = 0
+    for path in options.files:
+        with open(os.path.join(ROOT, path)) as file:
+            original = file.read()
+        try:
+            for number, lines, change in mutants(path):
+                index += 1
+                if index % options.every:
+                    continue
+                with open(os.path.join(ROOT, path), "w") as file:
+                    file.write("\n".join(lines))
+                if not run(build, 600):
+                    outcome = "not built"
+                elif not run(unit, 120) or not run(e2e, 900):
+                    outcome = "killed"
+                else:
+                    outcome = "survived"
+                    print(f"survived {path}:{number + 1}: {change}: {lines[number].strip()}", flush=True)
+                counts[outcome] += 1
+        finally:
+            with open(os.path.join(ROOT, path), "w") as file:
+                file.write(original)
+    run(build, 600)
+    built = counts["killed"] + counts["survived"]
+    print(f"{built} mutants built: {counts['killed']} killed, {counts['survived']} survived "
+          f"({100 * counts['killed'] / max(built, 1):.0f}% caught); {counts['not built']} did not build")
+
+
+if __name__ == "__main__":
+    main()
