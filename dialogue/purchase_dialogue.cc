@@ -63,7 +63,7 @@ int runPurchaseDialogue(Console &console) {
 int runPurchaseDialogue() {
   try {
     terminal::StandardStreams streams;
-    terminal::ControllingTerminal terminal;
+    terminal::ControllingTerminal terminal(streams.input);
     Console console(terminal, streams.input, streams.output);
     return runPurchaseDialogue(console);
   } catch (const terminal::StreamFailure &failure) {

@@ -122,7 +122,17 @@ void report(const StreamFailure &failure) {
   (void)writeAll(standardError, line); // nothing is left to tell if this fails too
 }
 
+void BufferedInput::prepend(std::string_view bytes) {
+  ahead_ = std::string(bytes) + std::string(gptr(), egptr()) + ahead_;
+  setg(buffer_.data(), buffer_.data(), buffer_.data());
+}
+
 BufferedInput::int_type BufferedInput::underflow() {
+  if (gptr() == egptr() && !ahead_.empty()) {
+    const std::size_t taken = ahead_.copy(buffer_.data(), buffer_.size());
+    ahead_.erase(0, taken);
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + taken);
+  }
   if (gptr() == egptr()) {
     const std::ptrdiff_t got = readSome(fd_, buffer_.data(), buffer_.size());
     if (got < 0) {

@@ -66,12 +66,17 @@ class BufferedInput final : public std::streambuf {
 public:
   explicit BufferedInput(int fd) : fd_(fd) {}
 
+  // Bytes that came from the descriptor by another way (typed at the
+  // terminal while the program asked it something): read before all else.
+  void prepend(std::string_view bytes);
+
 protected:
   int_type underflow() override;
 
 private:
   int fd_;
   std::array<char, 16384> buffer_{};
+  std::string ahead_;
 };
 
 // A file descriptor written without a buffer in between: each text handed to

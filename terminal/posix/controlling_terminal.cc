@@ -1,13 +1,14 @@
 #include "terminal/posix/controlling_terminal.h"
-#include "terminal/descriptor_io.h"
-#include "terminal/posix/key_decoder.h"
-#include "terminal/posix/raw_mode.h"
 
+#include "terminal/descriptor_io.h"
+#include "terminal/posix/raw_mode.h"
 #include "terminal/posix/readiness.h"
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -23,7 +24,7 @@ bool understandsEscapes() {
 
 // Waits up to timeLimit milliseconds for one byte and reads just that byte,
 // so that whatever follows stays queued for the next reader.
-Arrival nextByte(int fd, int timeLimit) {
+Arrival readByte(int fd, int timeLimit) {
   switch (waitUntilReady(fd, Direction::reading, timeLimit)) {
   case Readiness::timedOut: return {Arrival::Kind::timedOut};
   case Readiness::failed: return {Arrival::Kind::failed};
@@ -37,6 +38,14 @@ Arrival nextByte(int fd, int timeLimit) {
   return got == 1 ? Arrival{Arrival::Kind::byte, byte} : Arrival{Arrival::Kind::failed};
 }
 
+// The shorter of two time limits, either of which may be none.
+int sooner(int a, int b) {
+  if (a == noTimeLimit) {
+    return b;
+  }
+  return b == noTimeLimit ? a : std::min(a, b);
+}
+
 // The terminal on a descriptor above the standard three: were one of them
 // closed, the terminal must not take its number and receive its text.
 FileDescriptor openTerminal() {
@@ -47,10 +56,80 @@ FileDescriptor openTerminal() {
   return opened;
 }
 
+// Standard input is this terminal, the session's own.
+bool inputIsTheTerminal() { return ::isatty(standardInput) == 1 && ::tcgetsid(standardInput) == ::getsid(0); }
+
 } // namespace
 
-ControllingTerminal::ControllingTerminal()
-    : tty_(openTerminal()), escapes_(tty_ && understandsEscapes()), hold_(tty_.get(), escapes_) {}
+ControllingTerminal::ControllingTerminal(BufferedInput &input)
+    : standardInput_(input), tty_(openTerminal()), escapes_(tty_ && understandsEscapes()), hold_(tty_.get()) {
+  if (escapes_ && hold_.taken()) {
+    ask();
+  }
+}
+
+// Before the clear, so that a terminal that takes a question for something
+// else (st restores the cursor) has the screen cleared right after it.
+void ControllingTerminal::ask() {
+  RawMode asking(tty_.get(), false); // so that no reply is echoed
+  if (!asking.active() || !writeAll(tty_.get(), protocolQuery)) {
+    return;
+  }
+  askedAt_ = std::chrono::steady_clock::now();
+  while (!probe_.decided() && listen(probe_.timeLimit(sinceAsked())) != Heard::failure) {
+  }
+  if (probe_.answer() == ProtocolProbe::Answer::speaks) {
+    keyboardProtocol_ = true;
+    hold_.useKeyboardProtocol();
+  }
+  // Line input again (as asking goes) before anything is written to the
+  // streams; a late reply is taken in by the first wait.
+}
+
+int ControllingTerminal::sinceAsked() const {
+  const auto elapsed = std::chrono::steady_clock::now() - *askedAt_;
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+bool ControllingTerminal::probing() const { return askedAt_ && !probe_.settled(); }
+
+// One byte or one pause from the terminal, through the probe, which keeps
+// the replies and hands on what the user typed.
+ControllingTerminal::Heard ControllingTerminal::listen(int timeLimit) {
+  const Arrival arrival = readByte(tty_.get(), timeLimit);
+  switch (arrival.kind) {
+  case Arrival::Kind::byte: typedAhead_ += probe_.feed(arrival.byte, sinceAsked()); return Heard::byte;
+  case Arrival::Kind::timedOut: typedAhead_ += probe_.timeOut(sinceAsked()); return Heard::pause;
+  case Arrival::Kind::failed: break;
+  }
+  return Heard::failure;
+}
+
+// The next byte for a wait: first what was typed while the program asked,
+// then the terminal's, with replies kept out while they may still come.
+Arrival ControllingTerminal::nextByte(int timeLimit) {
+  while (typedAhead_.empty()) {
+    if (!probing()) {
+      return readByte(tty_.get(), timeLimit);
+    }
+    const int limit = sooner(timeLimit, probe_.timeLimit(sinceAsked()));
+    const Heard heard = listen(limit);
+    if (heard == Heard::failure) {
+      return {Arrival::Kind::failed};
+    }
+    if (heard == Heard::pause && typedAhead_.empty() && limit == timeLimit && timeLimit != noTimeLimit) {
+      return {Arrival::Kind::timedOut};
+    }
+  }
+  const auto byte = static_cast<unsigned char>(typedAhead_.front());
+  typedAhead_.erase(0, 1);
+  return {Arrival::Kind::byte, byte};
+}
+
+void ControllingTerminal::takeInLateReplies() {
+  while (!probe_.replied() && probing() && listen(probe_.timeLimit(sinceAsked())) != Heard::failure) {
+  }
+}
 
 void ControllingTerminal::clearScreen() {
   if (escapes_ && hold_.taken()) {
@@ -65,13 +144,18 @@ int ControllingTerminal::waitForKey() {
   if (!hold_.taken()) {
     return -1;
   }
-  RawMode raw(tty_.get(), escapes_);
+  RawMode raw(tty_.get(), keyboardProtocol_);
   if (!raw.active()) {
     return -1;
   }
-  const int tty = tty_.get();
-  const std::optional<Key> key = readKey([tty](int timeLimit) { return nextByte(tty, timeLimit); });
-  if (!raw.restore() || !key) {
+  const std::optional<Key> key = readKey([this](int timeLimit) { return nextByte(timeLimit); });
+  takeInLateReplies();
+  const bool restored = raw.restore();
+  if (inputIsTheTerminal() && !typedAhead_.empty()) {
+    standardInput_.prepend(typedAhead_);
+    typedAhead_.clear();
+  }
+  if (!restored || !key) {
     return -1;
   }
   return pendingCode_.answer(*key);

@@ -161,7 +161,7 @@ bool awaitForeground(int tty) {
   }
 }
 
-TerminalHold::TerminalHold(int tty, bool escapes) {
+TerminalHold::TerminalHold(int tty) {
   if (tty < 0) {
     return;
   }
@@ -171,12 +171,18 @@ TerminalHold::TerminalHold(int tty, bool escapes) {
     return;
   }
   const BlockedSignals blocked;
-  held = Held{.tty = tty, .escapes = escapes};
-  if (escapes) {
-    writeAll(tty, keyboard::pushClassic);
-    held.pushed = true;
-  }
+  held = Held{.tty = tty};
   held_ = true;
+}
+
+void TerminalHold::useKeyboardProtocol() {
+  if (!held_) {
+    return;
+  }
+  const BlockedSignals blocked;
+  held.escapes = true;
+  writeAll(held.tty, keyboard::pushClassic);
+  held.pushed = true;
 }
 
 TerminalHold::~TerminalHold() {

@@ -10,7 +10,7 @@ namespace terminal {
 // of its own for the whole run, with classic keys between the waits and
 // disambiguated keys (a lone Esc arrives as ESC [ 27 u) during each wait, and
 // pops it at the end, so whatever mode an earlier program left is in force
-// again afterwards. Terminals without the protocol ignore all four.
+// again afterwards. Written only to a terminal that has said it speaks it.
 namespace keyboard {
 inline constexpr std::string_view pushClassic = "\x1b[>0u";
 inline constexpr std::string_view disambiguate = "\x1b[=1u";
@@ -27,7 +27,8 @@ bool awaitForeground(int tty);
 
 // The program's hold on its terminal for the whole run. Taking it waits
 // until the program is in the foreground (started with &, it stops until
-// fg), then pushes the program's keyboard mode; letting go pops it. A job
+// fg); on a terminal that speaks kitty's protocol it then pushes the
+// program's keyboard mode, and letting go pops it. A job
 // that can never have the terminal gets no hold, and the program then leaves
 // the terminal alone. While it is held, SIGINT, SIGTERM, SIGHUP and SIGQUIT
 // put the terminal back before they end the program, and SIGTSTP puts it
@@ -37,12 +38,15 @@ bool awaitForeground(int tty);
 // reach only one.
 class TerminalHold {
 public:
-  TerminalHold(int tty, bool escapes);
+  explicit TerminalHold(int tty);
   TerminalHold(const TerminalHold &) = delete;
   TerminalHold &operator=(const TerminalHold &) = delete;
   ~TerminalHold();
 
   [[nodiscard]] bool taken() const { return held_; }
+
+  // The terminal speaks kitty's keyboard protocol: pushes the program's mode.
+  void useKeyboardProtocol();
 
   // A wait has switched the input from `saved` to `raw`, or switched back.
   static void beginWait(const termios &saved, const termios &raw);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/keys.h"
+#include "terminal/streams.h"
 #include "terminal/terminal.h"
 #include "terminal/windows/console_handle.h"
 #include "terminal/windows/input_mode.h"
@@ -15,6 +16,8 @@ namespace terminal {
 class ControllingTerminal final : public Terminal {
 public:
   ControllingTerminal();
+  // The console is asked nothing, so nothing typed is held back for input.
+  explicit ControllingTerminal(BufferedInput & /*input*/) : ControllingTerminal() {}
 
   void clearScreen() override;
   int waitForKey() override;

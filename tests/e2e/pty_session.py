@@ -16,6 +16,10 @@ CLEAR = "\x1b[H\x1b[2J"
 # disambiguated for each wait and classic again after it, popped at the end.
 PUSH, DISAMBIGUATE, CLASSIC, POP = "\x1b[>0u", "\x1b[=1u", "\x1b[=0u", "\x1b[<u"
 KEYBOARD_MODES = (PUSH, DISAMBIGUATE, CLASSIC, POP)
+# What the program asks at the start: kitty's flags, then the device
+# attributes; and how terminals answer (a silent one answers nothing).
+QUERY = "\x1b[?u\x1b[c"
+ANSWERS = {"kitty": b"\x1b[?0u\x1b[?62;c", "xterm": b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", None: b""}
 ENTER = b"\r"  # what the Enter key sends; the terminal turns it into a line break
 
 
@@ -26,14 +30,18 @@ class Session:
     them."""
 
     def __init__(self, stdin_path=None, stdout_path=None, stderr_path=None, env=None, prepare=None,
-                 job_control=None):
+                 job_control=None, answers=None, answer_after=0):
         """`prepare` runs in the child just before the program starts, to
         set up its streams and signals. With `job_control` ("foreground" or
         "background") the program runs as a job of a small shell that leads
         the session, as under an interactive shell; `fg()` brings it to the
-        foreground and continues it."""
+        foreground and continues it. `answers` ("kitty", "xterm", None for
+        a terminal that answers nothing, or the bytes themselves) is how the
+        terminal answers the program's questions, each time it sees them,
+        `answer_after` seconds later."""
         environment = dict(os.environ, TERM="xterm")
         environment.update(env or {})
+        self.asks = environment.get("TERM", "") not in ("", "dumb")  # the program asks its questions
         program_pipe = os.pipe()
         control_pipe = os.pipe()
         master, terminal = os.openpty()
@@ -69,6 +77,10 @@ class Session:
         self.raw = b""
         self.seen = 0
         self.status = None
+        self.answer = answers if isinstance(answers, bytes) else ANSWERS[answers]
+        self.answer_after = answer_after
+        self.asked_at = []  # when each question was seen
+        self.answered = 0
 
     @property
     def written(self):
@@ -77,7 +89,7 @@ class Session:
     @property
     def screen(self):
         shown = self.written
-        for sequence in KEYBOARD_MODES:
+        for sequence in KEYBOARD_MODES + (QUERY,):
             shown = shown.replace(sequence, "")
         return shown
 
@@ -93,7 +105,31 @@ class Session:
         except OSError:  # the program has gone and closed its side
             chunk = b""
         self.raw += chunk
+        self._answer()
         return bool(chunk)
+
+    def _answer(self):
+        while len(self.asked_at) < self.raw.count(QUERY.encode()):
+            self.asked_at.append(time.monotonic())
+        while (self.answer and self.answered < len(self.asked_at)
+               and time.monotonic() - self.asked_at[self.answered] >= self.answer_after):
+            self.answered += 1
+            os.write(self.master, self.answer)
+
+    def pump(self):
+        """Takes in what the program has written, answering its questions."""
+        while self._read(0):
+            pass
+        if self.master is not None:
+            self._answer()
+
+    def wait_for_question(self, timeout=10):
+        deadline = time.monotonic() + timeout
+        while QUERY.encode() not in self.raw:
+            if time.monotonic() > deadline:
+                raise AssertionError("the program asked nothing")
+            self.pump()
+            time.sleep(0.002)
 
     def expect(self, text, timeout=10):
         """Waits until `text` appears after what earlier calls have seen, and
@@ -128,11 +164,18 @@ class Session:
     def in_raw_mode(self):
         return not self.mode()[3] & termios.ICANON
 
+    def asked(self):
+        """The program has asked its questions and gone on (what it asks
+        with is raw input too, but no wait)."""
+        query = QUERY.encode()
+        return not self.asks or (query in self.raw and not self.raw.endswith(query))
+
     def wait_for_mode(self, raw, timeout=10):
         deadline = time.monotonic() + timeout
-        while self.in_raw_mode() != raw:
+        while self.in_raw_mode() != raw or not self.asked():
             if time.monotonic() > deadline:
                 raise AssertionError(f"the terminal never went {'raw' if raw else 'back to lines'}")
+            self.pump()
             time.sleep(0.002)
 
     def press(self, key):
@@ -177,6 +220,7 @@ class Session:
         while not self.stopped():
             if time.monotonic() > deadline:
                 raise AssertionError("the program never stopped")
+            self.pump()
             time.sleep(0.005)
 
     def fg(self):
@@ -200,6 +244,7 @@ class Session:
                     return
             if time.monotonic() > deadline:
                 raise AssertionError("the program " + failure)
+            self.pump()
             time.sleep(0.005)
 
     def hang_up(self):

@@ -12,7 +12,7 @@ import threading
 import time
 import unittest
 
-from pty_session import CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, POP, PUSH, Session
+from pty_session import CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, POP, PUSH, QUERY, Session
 
 MENU = "\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n"
 CHAIR_SHOWN = ("\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4"
@@ -174,8 +174,9 @@ class Waits(Case):
         s.expect(CONTINUE)
         s.enter_line("yes")
         s.type(b"z")  # typed before the next wait begins; its echo may fall anywhere in what follows
-        s.expect(MENU)
-        time.sleep(0.2)
+        s.wait_until_reading_input()  # the choice, so the wait has taken the z
+        s.drain()
+        self.assertTrue(s.screen.replace("z", "").endswith(CONTINUE + "yes\n\nyes" + MENU), repr(s.screen))
         s.enter_line("1")
         s.expect("\nEnter dimensions in inches")
 
@@ -325,20 +326,65 @@ class Signals(Case):
 
 class KeyboardModes(Case):
     def test_the_run_pushes_a_mode_each_wait_disambiguates_and_the_end_pops(self):
-        s = self.start()
+        s = self.start(answers="kitty")
         s.press(b"k")
         s.enter_line("3")
         s.press(b"k")
         s.enter_line("no")
         self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.written, PUSH + CLEAR + MENU + DISAMBIGUATE + CLASSIC + "3\n" + WRONG + DISAMBIGUATE
-                         + CLASSIC + CONTINUE + "no\n\nno" + POP)
+        self.assertEqual(s.written, QUERY + PUSH + CLEAR + MENU + DISAMBIGUATE + CLASSIC + "3\n" + WRONG
+                         + DISAMBIGUATE + CLASSIC + CONTINUE + "no\n\nno" + POP)
+
+    def test_a_terminal_without_the_protocol_is_asked_and_then_told_nothing_of_it(self):
+        for answers in ["xterm", None]:
+            with self.subTest(answers or "silent"):
+                s = self.start(answers=answers)
+                # No tight timing: the menu comes within 200 ms even when nothing answers.
+                s.expect(MENU, timeout=10)
+                s.press(b"k")
+                s.enter_line("3")
+                s.press(b"k")
+                s.enter_line("no")
+                self.assertEqual(s.wait_exit(), 0)
+                self.assertEqual(s.written, QUERY + CLEAR + MENU + "3\n" + WRONG + CONTINUE + "no\n\nno")
+                self.assert_mode_restored(s)
+                s.close()
+
+    def test_what_is_typed_while_the_program_asks_is_kept_in_order(self):
+        # Before the questions (a whole bookshelf order typed with the command
+        # line), and between the replies.
+        for name, answers, typed in [
+            ("before", "xterm", b"k2\r1 2 3 2 5 40\r"),
+            ("between_the_replies", b"\x1b[?0u" + b"k2\r1 2 3 2 5 40\r" + b"\x1b[?62;c", b""),
+        ]:
+            with self.subTest(name):
+                s = self.start(answers=answers)
+                s.type(typed)
+                s.expect("The total price to be paid is :80")
+                s.press(b"k")
+                s.enter_line("no")
+                self.assertEqual(s.wait_exit(), 0)
+                self.assertNotIn(WRONG, s.screen)
+                self.assertNotIn("\x1b[?", s.screen)  # no reply echoed
+                s.close()
+
+    def test_a_late_reply_reaches_no_read(self):
+        s = self.start(answers="xterm", answer_after=0.5)  # past the 200 ms the program waits
+        s.expect(MENU)
+        s.press(b"k")  # the wait then takes in the reply before the read
+        s.enter_line("3")
+        s.expect(WRONG)
+        self.assertEqual(s.answered, 1)
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.written, QUERY + CLEAR + MENU + "3\n" + WRONG + CONTINUE + "no\n\nno")
 
     def test_every_way_out_pops_the_mode(self):
         for name, end in [("signal_at_a_wait", lambda s: s.signal(signal.SIGTERM)),
                           ("ctrl_c_at_a_read", lambda s: (s.press(b"k"), s.enter_line("") or s.type(b"\x03")))]:
             with self.subTest(name):
-                s = self.start()
+                s = self.start(answers="kitty")
                 s.expect(MENU)
                 s.wait_for_mode(raw=True)
                 end(s)
@@ -348,6 +394,13 @@ class KeyboardModes(Case):
                 self.assertEqual(s.written.count(PUSH), s.written.count(POP))
                 self.assert_mode_restored(s)
                 s.close()
+
+    def test_a_signal_while_the_program_asks_leaves_the_mode_as_it_was(self):
+        s = self.start()  # nothing answers, so it asks for 200 ms
+        s.wait_for_question()
+        s.signal(signal.SIGTERM)
+        self.assertEqual(os.WTERMSIG(s.wait_exit()), signal.SIGTERM)
+        self.assert_mode_restored(s)
 
     def test_dumb_terminal_is_told_nothing(self):
         s = self.start(env={"TERM": "dumb"})
@@ -461,7 +514,7 @@ class StreamFaults(Case):
         def to_full_pipe():
             os.dup2(writer, 1)
 
-        s = self.start(prepare=to_full_pipe)
+        s = self.start(prepare=to_full_pipe, answers="kitty")
         os.close(writer)
         s.expect(CLEAR)
         s.wait_until_writing_output()
@@ -540,7 +593,7 @@ class StreamFaults(Case):
 @unittest.skipIf(os.environ.get("FURNITURE_RUNNER"), "a runner such as valgrind delivers stop signals itself")
 class JobControl(Case):
     def test_stopped_at_a_wait_the_terminal_is_put_back_and_taken_up_again(self):
-        s = self.start(job_control="foreground")
+        s = self.start(job_control="foreground", answers="kitty")
         s.expect(MENU)
         s.wait_for_mode(raw=True)
         s.signal(signal.SIGTSTP)

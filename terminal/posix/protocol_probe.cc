@@ -1,0 +1,91 @@
+#include "terminal/posix/protocol_probe.h"
+
+#include "terminal/posix/key_decoder.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace terminal {
+
+namespace {
+
+constexpr unsigned char esc = 0x1B;
+
+bool isParameter(unsigned char byte) { return (byte >= '0' && byte <= '9') || byte == ';'; }
+
+} // namespace
+
+void ProtocolProbe::passTime(int elapsed) {
+  if (answer_ == Answer::unknown && elapsed >= answerMilliseconds) {
+    answer_ = Answer::doesNot;
+  }
+  if (elapsed >= lateReplyMilliseconds) {
+    settled_ = true;
+  }
+}
+
+std::string ProtocolProbe::release() {
+  state_ = State::typed;
+  return std::exchange(held_, std::string());
+}
+
+// ESC [ ? flags u, or ESC [ ? attributes c, which answers the question.
+void ProtocolProbe::replied(unsigned char final) {
+  held_.clear();
+  state_ = State::typed;
+  if (final == 'u') {
+    flags_ = true;
+    return;
+  }
+  if (answer_ == Answer::unknown) {
+    answer_ = flags_ ? Answer::speaks : Answer::doesNot;
+  }
+  replied_ = true;
+}
+
+std::string ProtocolProbe::feed(unsigned char byte, int elapsed) {
+  passTime(elapsed);
+  if (settled_) {
+    return release() + static_cast<char>(byte);
+  }
+  const bool reply = (state_ == State::escape && byte == '[') || (state_ == State::csi && byte == '?') ||
+                     (state_ == State::marked && isParameter(byte));
+  if (reply) {
+    held_ += static_cast<char>(byte);
+    state_ = state_ == State::escape ? State::csi : State::marked;
+    return {};
+  }
+  if (state_ == State::marked && (byte == 'u' || byte == 'c')) {
+    replied(byte);
+    return {};
+  }
+  if (state_ != State::typed) {
+    // Not a reply after all: what was held was typed, and this byte starts afresh.
+    std::string typed = release();
+    return typed + feed(byte, elapsed);
+  }
+  if (byte == esc) {
+    held_ = static_cast<char>(byte);
+    state_ = State::escape;
+    return {};
+  }
+  return std::string(1, static_cast<char>(byte));
+}
+
+std::string ProtocolProbe::timeOut(int elapsed) {
+  passTime(elapsed);
+  return release(); // a reply comes in one burst: a pause means it was typed
+}
+
+int ProtocolProbe::timeLimit(int elapsed) const {
+  int limit = noTimeLimit;
+  if (!settled_) {
+    limit = std::max((decided() ? lateReplyMilliseconds : answerMilliseconds) - elapsed, 0);
+  }
+  if (!held_.empty()) {
+    limit = limit == noTimeLimit ? escDelayMilliseconds : std::min(limit, escDelayMilliseconds);
+  }
+  return limit;
+}
+
+} // namespace terminal

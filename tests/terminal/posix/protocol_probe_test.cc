@@ -1,0 +1,113 @@
+#include "terminal/posix/protocol_probe.h"
+
+#include "case_name.h"
+#include "terminal/posix/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Answer = terminal::ProtocolProbe::Answer;
+
+// Bytes from the terminal, afterMs after the piece before, all at once.
+struct Piece {
+  int afterMs;
+  std::string bytes;
+};
+
+struct Outcome {
+  Answer answer;
+  int decidedAtMs;
+  std::string typed;
+  bool operator==(const Outcome &) const = default;
+};
+
+void PrintTo(const Outcome &outcome, std::ostream *out) {
+  *out << "{answer " << static_cast<int>(outcome.answer) << ", decided at " << outcome.decidedAtMs
+       << " ms, typed " << testing::PrintToString(outcome.typed) << "}";
+}
+
+// Plays the pieces to a probe as the start-up and the first waits would,
+// keeping its own clock, until no reply can come any more.
+Outcome play(const std::vector<Piece> &pieces) {
+  terminal::ProtocolProbe probe;
+  Outcome outcome{Answer::unknown, -1, ""};
+  int now = 0;
+  int due = 0;
+  auto note = [&] {
+    if (probe.decided() && outcome.decidedAtMs < 0) {
+      outcome = {probe.answer(), now, outcome.typed};
+    }
+  };
+  for (const Piece &piece : pieces) {
+    due += piece.afterMs;
+    for (const char byte : piece.bytes) {
+      for (int limit = probe.timeLimit(now); limit != terminal::noTimeLimit && now + limit < due;
+           limit = probe.timeLimit(now)) {
+        now += limit;
+        outcome.typed += probe.timeOut(now);
+        note();
+      }
+      now = std::max(now, due);
+      outcome.typed += probe.feed(static_cast<unsigned char>(byte), now);
+      note();
+    }
+  }
+  while (!probe.settled()) {
+    now += probe.timeLimit(now);
+    outcome.typed += probe.timeOut(now);
+    note();
+  }
+  return outcome;
+}
+
+struct Case {
+  const char *name;
+  std::vector<Piece> pieces;
+  Outcome expected;
+};
+
+void PrintTo(const Case &tested, std::ostream *out) { *out << tested.name; }
+
+class Probing : public testing::TestWithParam<Case> {};
+
+TEST_P(Probing, TellsTheProtocolAndKeepsWhatWasTyped) {
+  EXPECT_EQ(play(GetParam().pieces), GetParam().expected);
+}
+
+const std::string kitty = "\x1b[?1u\x1b[?62;c";
+const std::string xterm = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+
+const Case cases[] = {
+    {"kitty_flags_then_attributes", {{3, kitty}}, {Answer::speaks, 3, ""}},
+    {"xterm_attributes_only", {{3, xterm}}, {Answer::doesNot, 3, ""}},
+    {"flags_only_after_the_attributes", {{3, "\x1b[?62;c"}, {1, "\x1b[?1u"}}, {Answer::doesNot, 3, ""}},
+    {"split_across_reads", {{1, "\x1b[?"}, {2, "1u\x1b[?6"}, {3, "2;c"}}, {Answer::speaks, 6, ""}},
+    {"typed_keys_between_the_replies",
+     {{1, "a\x1b[?1u"}, {1, "b"}, {1, "\x1b[?62;cc"}},
+     {Answer::speaks, 3, "abc"}},
+    {"a_line_typed_before_the_replies", {{0, "1\n10 20\n"}, {4, xterm}}, {Answer::doesNot, 4, "1\n10 20\n"}},
+    {"a_cursor_key_typed_before", {{0, "\x1b[A\x1bOP"}, {4, xterm}}, {Answer::doesNot, 4, "\x1b[A\x1bOP"}},
+    {"a_private_sequence_that_is_no_reply",
+     {{0, "\x1b[?25h"}, {4, xterm}},
+     {Answer::doesNot, 4, "\x1b[?25h"}},
+    {"lone_esc_typed_is_let_go_after_the_esc_delay",
+     {{0, "\x1b"}, {40, xterm}},
+     {Answer::doesNot, 40, "\x1b"}},
+    {"answers_neither", {}, {Answer::doesNot, terminal::answerMilliseconds, ""}},
+    {"answers_at_199_ms", {{199, kitty}}, {Answer::speaks, 199, ""}},
+    {"attributes_at_201_ms_come_too_late_to_count",
+     {{199, "\x1b[?1u"}, {2, "\x1b[?62;c"}},
+     {Answer::doesNot, terminal::answerMilliseconds, ""}},
+    {"a_late_reply_is_still_kept_out", {{600, xterm}, {10, "x"}}, {Answer::doesNot, 200, "x"}},
+    {"a_reply_past_the_bound_is_typed",
+     {{terminal::lateReplyMilliseconds + 1, "\x1b[?62c"}},
+     {Answer::doesNot, 200, "\x1b[?62c"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Probing, testing::ValuesIn(cases), CaseName());
+
+} // namespace
