@@ -69,7 +69,7 @@ std::string ProtocolProbe::feed(unsigned char byte, int elapsed) {
     state_ = State::escape;
     return {};
   }
-  return std::string(1, static_cast<char>(byte));
+  return {static_cast<char>(byte)};
 }
 
 std::string ProtocolProbe::timeOut(int elapsed) {

@@ -175,7 +175,7 @@ TerminalHold::TerminalHold(int tty) {
   held_ = true;
 }
 
-void TerminalHold::useKeyboardProtocol() {
+void TerminalHold::useKeyboardProtocol() const {
   if (!held_) {
     return;
   }

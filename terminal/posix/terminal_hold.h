@@ -46,7 +46,7 @@ public:
   [[nodiscard]] bool taken() const { return held_; }
 
   // The terminal speaks kitty's keyboard protocol: pushes the program's mode.
-  void useKeyboardProtocol();
+  void useKeyboardProtocol() const;
 
   // A wait has switched the input from `saved` to `raw`, or switched back.
   static void beginWait(const termios &saved, const termios &raw);
