@@ -3,10 +3,13 @@
 #include "case_name.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -120,6 +123,27 @@ TEST(TextWriter, WritesPlainDecimal) {
     writer.write(" ");
   }
   EXPECT_EQ(output.str(), "0 1234567 -9223372036854775808 9223372036854775807 ");
+}
+
+// Bytes typed while the program asked the terminal something come first,
+// then what was still unread, then the descriptor's.
+TEST(BufferedInput, ReadsWhatWasPrependedFirst) {
+  std::array<int, 2> ends{};
+  ASSERT_EQ(::pipe(ends.data()), 0);
+  const std::string_view later = "four five\n";
+  ASSERT_EQ(::write(ends[1], later.data(), later.size()), static_cast<ssize_t>(later.size()));
+  ::close(ends[1]);
+  terminal::BufferedInput input(ends[0]);
+  terminal::TokenReader reader(input);
+  std::vector<std::string> words(1);
+  input.prepend("one two ");
+  reader.readWord(words.back());
+  input.prepend("three ");
+  for (std::string word; reader.readWord(word) == ReadStatus::ok;) {
+    words.push_back(word);
+  }
+  ::close(ends[0]);
+  EXPECT_EQ(words, (std::vector<std::string>{"one", "three", "two", "four", "five"}));
 }
 
 } // namespace
