@@ -4,7 +4,8 @@
 
 Before the program it can leave kitty's keyboard flags at N, as an earlier
 program that crashed would. It asks the terminal for those flags and records
-its mode before and after the program, and writes to RESULTS: `tty` (the
+its mode before and after the program, and the cursor's place after it,
+and writes to RESULTS: `tty` (the
 terminal's device) and `pid` at the start, `out` (the program's standard
 output) as it goes, and `result.json` once the program has ended.
 """
@@ -38,6 +39,21 @@ def ask_flags(terminal):
     return int(found.group(1)) if found else None
 
 
+def ask_cursor(terminal):
+    """The cursor's row and column, as the terminal reports them."""
+    saved = termios.tcgetattr(terminal)
+    tty.setraw(terminal)
+    try:
+        os.write(terminal, b"\x1b[6n")
+        replies, deadline = b"", time.monotonic() + 5
+        while not (found := re.search(rb"\x1b\[(\d+);(\d+)R", replies)) and time.monotonic() < deadline:
+            if select.select([terminal], [], [], 0.1)[0]:
+                replies += os.read(terminal, 256)
+    finally:
+        termios.tcsetattr(terminal, termios.TCSANOW, saved)
+    return [int(found.group(1)), int(found.group(2))] if found else None
+
+
 def main():
     results = sys.argv[1]
     rest = sys.argv[2:]
@@ -58,7 +74,8 @@ def main():
         with open(os.path.join(results, "pid"), "w") as file:
             file.write(str(running.pid))
         status = running.wait()
-    after = {"flags": ask_flags(terminal), "mode": termios.tcgetattr(terminal)}
+    cursor = ask_cursor(terminal)  # first: st takes the flags' question for "restore the cursor"
+    after = {"flags": ask_flags(terminal), "mode": termios.tcgetattr(terminal), "cursor": cursor}
     if leave_flags is not None:
         os.write(terminal, b"\x1b[<u")
     with open(os.path.join(results, "result.part"), "w") as file:

@@ -46,13 +46,16 @@ class TerminalRun:
     """One terminal window running the program, started the way a shell
     starts it; see in_terminal.py for what it records."""
 
-    def __init__(self, display, emulator, leave_flags=None):
+    def __init__(self, display, emulator, leave_flags=None, env=None):
         self.display = display
         self.results = tempfile.mkdtemp(prefix="furniture-terminal-")
         wrapper = ["python3", os.path.join(HERE, "in_terminal.py"), self.results]
         if leave_flags is not None:
             wrapper += ["--leave-flags", str(leave_flags)]
-        self.env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1")
+        home = os.path.join(self.results, "home")
+        os.mkdir(home, 0o700)
+        self.env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1", XDG_RUNTIME_DIR=home,
+                        XDG_CONFIG_HOME=home, **(env or {}))
         self.env.pop("TERM", None)  # each emulator sets its own
         self.emulator = subprocess.Popen(emulator + wrapper + ["--"] + COMMAND, env=self.env,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)

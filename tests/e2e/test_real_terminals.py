@@ -1,9 +1,11 @@
-"""The built program in kitty, xterm and urxvt, keys pressed at the keyboard.
+"""The built program in kitty, xterm, urxvt, konsole and st, keys pressed at
+the keyboard.
 
 kitty speaks its keyboard protocol and is run with the protocol left on
 (flags 11: disambiguate, report event types, all keys as escape codes) by an
 earlier program; xterm runs with modifyOtherKeys 2; urxvt sends rxvt's own
-forms for modified keys. Standard output goes to a file, so the waits and the
+forms for modified keys; konsole and st take some of the protocol's
+sequences for "restore the cursor", so they must be sent none. Standard output goes to a file, so the waits and the
 typed lines are all that happen on the terminal itself."""
 
 import json
@@ -44,13 +46,16 @@ class InTerminal(unittest.TestCase):
         if lacking:
             raise unittest.SkipTest("not installed: " + ", ".join(lacking))
 
+    ENV = {}
+
     def start(self):
-        run = TerminalRun(display, self.EMULATOR, leave_flags=self.LEAVE_FLAGS)
+        run = TerminalRun(display, self.EMULATOR, leave_flags=self.LEAVE_FLAGS, env=self.ENV)
         self.addCleanup(run.close)
         return run
 
     def assert_terminal_as_before(self, result):
-        self.assertEqual(json.dumps(result["after"]), json.dumps(result["before"]))
+        for what in ("flags", "mode"):
+            self.assertEqual(json.dumps(result["after"][what]), json.dumps(result["before"][what]), what)
 
     def wrong_number_pass(self, run, first_keys, second_is_free, delay=40):
         """A pass with choice 3: the first wait takes first_keys; the second
@@ -99,6 +104,16 @@ class InTerminal(unittest.TestCase):
         ("cursor_up", ["Up"], True),
         ("shift_alone_then_a_letter", ["shift", "k"], False),
     ]
+
+    def test_nothing_of_the_program_shows_after_it(self):
+        # The cursor where the program's text left it: after the clear, the
+        # echo of the two lines typed (standard output goes to a file). A
+        # terminal that took a keyboard-mode sequence for "restore the
+        # cursor" would have moved it.
+        run = self.start()
+        self.wrong_number_pass(run, ["k"], False)
+        result = self.finish(run)
+        self.assertEqual(result["after"]["cursor"], [3, 1])
 
     def test_signal_at_a_wait_leaves_the_terminal_as_before(self):
         run = self.start()
@@ -153,6 +168,18 @@ class Urxvt(InTerminal):
         ("shift_delete", ["shift+Delete"], True),
         ("f1", ["F1"], True),
     ]
+
+
+@unittest.skipIf(missing("konsole"), "konsole is not installed")
+class Konsole(InTerminal):
+    EMULATOR = ["konsole", "--nofork", "--separate", "--hide-menubar", "--hide-tabbar", "-p", "TerminalColumns=80",
+                "-p", "TerminalRows=24", "-p", "BlinkingCursorEnabled=false", "-e"]
+    ENV = {"QT_QPA_PLATFORM": "xcb"}  # with a runtime and configuration folder of its own, made by the run
+
+
+@unittest.skipIf(missing("stterm"), "stterm is not installed")
+class St(InTerminal):
+    EMULATOR = ["stterm", "-g", "80x24+0+0", "-e"]
 
 
 del InTerminal  # a base, not a terminal of its own
