@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev python3 tmux dpkg-dev mandoc groff-base man-db lintian zsh fish mksh
-  xvfb xdotool xterm rxvt-unicode kitty konsole stterm libgl1-mesa-dri fonts-dejavu-core g++-mingw-w64-x86-64 wine64)
+  xvfb xdotool x11-xkb-utils xterm rxvt-unicode kitty konsole stterm libgl1-mesa-dri fonts-dejavu-core g++-mingw-w64-x86-64 wine64)
 [[ -n "${QUICK:-}" ]] || packages+=(clang libclang-rt-14-dev clang-tidy clang-format valgrind)
 bash scripts/install-missing.sh "${packages[@]}"
 

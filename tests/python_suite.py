@@ -5,7 +5,8 @@
 
 An entry whose every test was skipped could not run here, so it reports
 Skipped rather than Passed. Under CI=true, where the test command has
-installed everything, any skip is a failure: a broken install must not pass.
+installed everything, a skip is a failure, a broken install must not pass,
+unless its reason starts with "limitation: " (what a tool cannot do).
 """
 
 import os
@@ -39,9 +40,11 @@ def run(name):
     if not result.wasSuccessful():
         return 1
     if result.skipped:
-        if os.environ.get("CI") == "true":
-            print(f"{len(result.skipped)} skipped under CI=true, where everything should be installed",
-                  file=sys.stderr)
+        # A limitation of a tool's own (Wine's console cannot deliver a key)
+        # is no install gone wrong.
+        missing = [reason for _, reason in result.skipped if not reason.startswith("limitation: ")]
+        if missing and os.environ.get("CI") == "true":
+            print(f"{len(missing)} skipped under CI=true, where everything should be installed", file=sys.stderr)
             return 1
         if result.testsRun - len(result.skipped) <= 0:
             return SKIPPED

@@ -56,8 +56,9 @@ FileDescriptor openTerminal() {
   return opened;
 }
 
-// Standard input is this terminal, the session's own.
-bool inputIsTheTerminal() { return ::isatty(standardInput) == 1 && ::tcgetsid(standardInput) == ::getsid(0); }
+// Standard input is this terminal: tcgetpgrp answers only for the
+// controlling terminal.
+bool inputIsTheTerminal() { return ::isatty(standardInput) == 1 && ::tcgetpgrp(standardInput) >= 0; }
 
 } // namespace
 

@@ -23,8 +23,11 @@ def missing(*programs):
 class Display:
     """A virtual X display of its own."""
 
-    def __init__(self):
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+    def __init__(self, reset=True):
+        """Without `reset` the server keeps its settings (a keyboard layout)
+        when its last client leaves."""
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"]
+                                       + ([] if reset else ["-noreset"]),
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.name = ":" + self.server.stdout.readline().decode().strip()
 
