@@ -12,7 +12,7 @@ import threading
 import time
 import unittest
 
-from pty_session import CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, POP, PUSH, QUERY, Session
+from pty_session import CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, ENTER, POP, PUSH, QUERY, Session
 
 MENU = "\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n"
 CHAIR_SHOWN = ("\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4"
@@ -622,6 +622,42 @@ class JobControl(Case):
         s.wait_until_reading_input(syscall="270")
         s.enter_line("3")
         s.expect(WRONG)
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+
+    def test_stopped_at_a_read_the_line_is_read_as_before_after_fg(self):
+        s = self.start(job_control="foreground")
+        s.press(b"k")
+        s.wait_until_reading_input()
+        s.type(b"\x1a")  # Ctrl+Z at the read
+        s.wait_until_stopped()
+        s.fg()
+        s.wait_until_reading_input()
+        self.assert_mode_restored(s)  # line input, with echo
+        s.type(b"3" + ENTER)
+        s.expect("3\n" + WRONG)
+
+    def test_stopped_while_writing_to_a_full_pipe_loses_nothing(self):
+        reader, writer = os.pipe()
+        self.addCleanup(os.close, reader)
+        filler = b"x" * fcntl.fcntl(writer, fcntl.F_GETPIPE_SZ)
+        os.write(writer, filler)  # full: the menu's write blocks
+
+        def to_full_pipe():
+            os.dup2(writer, 1)
+
+        s = self.start(job_control="foreground", prepare=to_full_pipe)
+        os.close(writer)
+        s.wait_until_writing_output()
+        s.signal(signal.SIGTSTP)  # the blocked write is interrupted
+        s.wait_until_stopped()
+        s.fg()
+        s.wait_until_writing_output()
+        self.assertEqual(os.read(reader, len(filler)), filler)
+        self.assertEqual(os.read(reader, 100), MENU.encode())
+        s.press(b"k")
+        s.enter_line("3")
         s.press(b"k")
         s.enter_line("no")
         self.assertEqual(s.wait_exit(), 0)
