@@ -7,8 +7,12 @@
 // Windows console; keys.h holds the second codes both give.
 //
 // On POSIX terminals, what the program writes (nothing when TERM is dumb or
-// unset). Terminals without kitty's keyboard protocol ignore the last four.
+// unset; posix/controlling_terminal.cc). The last four only to a terminal
+// that answered the first two as kitty's keyboard protocol says
+// (posix/protocol_probe.cc); posix/terminal_hold.cc and raw_mode.cc write them.
 //
+//   ESC [ ? u    at the start, before the clear: kitty's keyboard flags?
+//   ESC [ c      and the device attributes, which every terminal answers
 //   ESC [ H      cursor to row 1, column 1
 //   ESC [ 2 J    erase the whole screen in the current colours
 //   ESC [ > 0 u  at the start: push a keyboard mode of classic keys
@@ -16,7 +20,12 @@
 //   ESC [ = 0 u  after each wait: classic keys again
 //   ESC [ < u    at the end, also on a signal or a stop: pop that mode
 //
-// What a wait understands. A character returns its code; a special key
+// The replies ESC [ ? flags u and ESC [ ? attributes c, up to a second after
+// asking, are kept out of the keys and the reads; what was typed around
+// them is kept, in order.
+//
+// What a wait understands (posix/key_decoder.cc, with the numbers and finals
+// of posix/sequence_keys.cc). A character returns its code; a special key
 // returns 0 and leaves its second code for the next wait (keys.cc).
 // The modifier m in the forms below is 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8
 // (xterm) or + Super 8 + Hyper 16 + Meta 32 + Caps Lock 64 + Num Lock 128
