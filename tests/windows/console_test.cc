@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -199,7 +200,12 @@ int waitForever() {
   return 0;
 }
 
-BOOL WINAPI survive(DWORD /*event*/) { return TRUE; }
+std::atomic<bool> survived{false};
+
+BOOL WINAPI survive(DWORD /*event*/) {
+  survived = true;
+  return TRUE;
+}
 
 void checkCtrlBreak(Checks &checks, HANDLE console) {
   FlushConsoleInputBuffer(console);
@@ -234,6 +240,11 @@ void checkCtrlBreak(Checks &checks, HANDLE console) {
   }
   CloseHandle(child.hProcess);
   CloseHandle(child.hThread);
+  // The event reaches this process on a thread of its own, maybe after the
+  // child has ended: only then may the handler go.
+  for (int tries = 0; tries < 200 && !survived; ++tries) {
+    Sleep(50);
+  }
   SetConsoleCtrlHandler(survive, FALSE);
   DWORD after = 0;
   GetConsoleMode(console, &after);
