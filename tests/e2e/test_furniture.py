@@ -258,6 +258,16 @@ class Redirection(Case):
                              "Enter height :\nEnter quantity :\nEnter the desired colour :Enter the price :"
                              + CHAIR_SHOWN + CONTINUE + "\nno")
 
+    def test_with_input_from_a_file_keys_typed_while_the_program_asks_are_for_the_waits(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".txt") as typed:
+            typed.write("3\nno\n")
+            typed.flush()
+            s = self.start(stdin_path=typed.name, answers="xterm", answer_after=0.3)
+            s.wait_for_question()
+            s.type(b"kq")  # while it asks: one key for each wait
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertTrue(s.screen.endswith(MENU + WRONG + CONTINUE + "\nno"), repr(s.screen))
+
     def test_output_to_a_file_still_clears_the_terminal(self):
         with tempfile.TemporaryDirectory() as folder:
             written = os.path.join(folder, "out.txt")
