@@ -132,6 +132,15 @@ void ControllingTerminal::takeInLateReplies() {
   }
 }
 
+// A program that ends within a second of asking still takes in a late reply,
+// which would otherwise show at the shell's prompt.
+ControllingTerminal::~ControllingTerminal() {
+  if (probing() && !probe_.replied()) {
+    const RawMode quiet(tty_.get(), false);
+    takeInLateReplies();
+  }
+}
+
 void ControllingTerminal::clearScreen() {
   if (escapes_ && hold_.taken()) {
     writeAll(tty_.get(), "\x1b[H\x1b[2J");

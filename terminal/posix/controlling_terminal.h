@@ -29,6 +29,9 @@ namespace terminal {
 class ControllingTerminal final : public Terminal {
 public:
   explicit ControllingTerminal(BufferedInput &input);
+  ControllingTerminal(const ControllingTerminal &) = delete;
+  ControllingTerminal &operator=(const ControllingTerminal &) = delete;
+  ~ControllingTerminal() override;
 
   void clearScreen() override;
   int waitForKey() override;

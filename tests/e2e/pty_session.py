@@ -99,6 +99,7 @@ class Session:
             return False
         ready, _, _ = select.select([self.master], [], [], timeout)
         if not ready:
+            self._answer()  # a late answer falls due with nothing to read
             return False
         try:
             chunk = os.read(self.master, 65536)
@@ -120,8 +121,6 @@ class Session:
         """Takes in what the program has written, answering its questions."""
         while self._read(0):
             pass
-        if self.master is not None:
-            self._answer()
 
     def wait_for_question(self, timeout=10):
         deadline = time.monotonic() + timeout
