@@ -9,12 +9,11 @@ the dialogue changes."""
 import os
 import subprocess
 import sys
-import termios
 import time
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from real_terminal import Display, _poll  # noqa: E402
+from real_terminal import Display, _poll, in_raw_mode  # noqa: E402
 
 ORDER = ["1", "10", "20", "30", "4", "red", "25"]
 
@@ -43,11 +42,7 @@ class Window:
         subprocess.run(["xdotool", *arguments], env=self.env, check=True)
 
     def raw(self):
-        terminal = os.open(self.tty, os.O_RDWR | os.O_NOCTTY)
-        try:
-            return not termios.tcgetattr(terminal)[3] & termios.ICANON
-        finally:
-            os.close(terminal)
+        return in_raw_mode(self.tty)
 
     def reading(self):
         with open(f"/proc/{self.program}/syscall") as syscall:

@@ -36,6 +36,15 @@ class Display:
         self.server.wait()
 
 
+def in_raw_mode(tty):
+    """The terminal device `tty` is out of line input."""
+    terminal = os.open(tty, os.O_RDWR | os.O_NOCTTY)
+    try:
+        return not termios.tcgetattr(terminal)[3] & termios.ICANON
+    finally:
+        os.close(terminal)
+
+
 def _poll(condition, what, timeout):
     deadline = time.monotonic() + timeout
     while not (found := condition()):
@@ -98,11 +107,7 @@ class TerminalRun:
         return self.out == before
 
     def in_raw_mode(self):
-        terminal = os.open(self.tty, os.O_RDWR | os.O_NOCTTY)
-        try:
-            return not termios.tcgetattr(terminal)[3] & termios.ICANON
-        finally:
-            os.close(terminal)
+        return in_raw_mode(self.tty)
 
     def wait_for_mode(self, raw):
         _poll(lambda: self.in_raw_mode() == raw, "the switch to " + ("raw input" if raw else "lines"), 20)

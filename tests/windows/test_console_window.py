@@ -14,12 +14,12 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 from test_windows import (BOOKSHELF_ASKED, BOOKSHELF_SHOWN, BUILD, CHAIR_ASKED, CHAIR_SHOWN, CONTINUE, ENVIRONMENT,
                           MENU, WINE, windows_text)
+from test_windows import Case as InAFolder  # each test's programs in a folder of its own
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from real_terminal import Display, _poll  # noqa: E402
@@ -101,14 +101,8 @@ class ConsoleWindow:
             self.process.wait()
 
 
-class Case(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="furniture-console-")
-        self.addCleanup(shutil.rmtree, self.folder, True)
-        for program in ("furniture.exe", "console_test.exe"):
-            shutil.copy(os.path.join(BUILD, program), self.folder)
-
-    def start(self):
+class Case(InAFolder):
+    def start(self):  # in its own window, not on the pseudo-terminal
         """The program between two readings of the console's input mode."""
         window = ConsoleWindow(self.folder, "console_test.exe mode > before.txt & furniture.exe > out.txt"
                                             " & console_test.exe mode > after.txt")
