@@ -105,6 +105,21 @@ class InTerminal(unittest.TestCase):
         ("shift_alone_then_a_letter", ["shift", "k"], False),
     ]
 
+    def test_signal_at_a_wait_leaves_the_terminal_as_before(self):
+        run = self.start()
+        run.expect(MENU)
+        run.wait_for_mode(raw=True)
+        run.signal(signal.SIGTERM)
+        result = run.result()
+        self.assertEqual(result["status"], -signal.SIGTERM)
+        self.assert_terminal_as_before(result)
+
+
+class NothingShowsAfter:
+    """For terminals without the protocol (kitty here runs with an earlier
+    program's flags that report key releases, and Enter's release may come
+    after the program has ended)."""
+
     def test_nothing_of_the_program_shows_after_it(self):
         # The cursor where the program's text left it: after the clear, the
         # echo of the two lines typed (standard output goes to a file). A
@@ -114,15 +129,6 @@ class InTerminal(unittest.TestCase):
         self.wrong_number_pass(run, ["k"], False)
         result = self.finish(run)
         self.assertEqual(result["after"]["cursor"], [3, 1])
-
-    def test_signal_at_a_wait_leaves_the_terminal_as_before(self):
-        run = self.start()
-        run.expect(MENU)
-        run.wait_for_mode(raw=True)
-        run.signal(signal.SIGTERM)
-        result = run.result()
-        self.assertEqual(result["status"], -signal.SIGTERM)
-        self.assert_terminal_as_before(result)
 
 
 @unittest.skipIf(missing("kitty"), "kitty is not installed")
@@ -155,12 +161,12 @@ class Kitty(InTerminal):
 
 
 @unittest.skipIf(missing("xterm"), "xterm is not installed")
-class XtermModifyOtherKeys(InTerminal):
+class XtermModifyOtherKeys(NothingShowsAfter, InTerminal):
     EMULATOR = ["xterm", "-xrm", "XTerm*modifyOtherKeys: 2", "-e"]
 
 
 @unittest.skipIf(missing("urxvt"), "rxvt-unicode is not installed")
-class Urxvt(InTerminal):
+class Urxvt(NothingShowsAfter, InTerminal):
     EMULATOR = ["urxvt", "-e"]
     KEYS = InTerminal.KEYS + [
         ("shift_up", ["shift+Up"], True),
@@ -171,14 +177,14 @@ class Urxvt(InTerminal):
 
 
 @unittest.skipIf(missing("konsole"), "konsole is not installed")
-class Konsole(InTerminal):
+class Konsole(NothingShowsAfter, InTerminal):
     EMULATOR = ["konsole", "--nofork", "--separate", "--hide-menubar", "--hide-tabbar", "-p", "TerminalColumns=80",
                 "-p", "TerminalRows=24", "-p", "BlinkingCursorEnabled=false", "-e"]
     ENV = {"QT_QPA_PLATFORM": "xcb"}  # with a runtime and configuration folder of its own, made by the run
 
 
 @unittest.skipIf(missing("stterm"), "stterm is not installed")
-class St(InTerminal):
+class St(NothingShowsAfter, InTerminal):
     EMULATOR = ["stterm", "-g", "80x24+0+0", "-e"]
 
 
