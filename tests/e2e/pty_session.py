@@ -122,6 +122,15 @@ class Session:
         while self._read(0):
             pass
 
+    def wait_for_written(self, ending, timeout=10):
+        """Until what the program has written, shown or not, ends so."""
+        deadline = time.monotonic() + timeout
+        while not self.written.endswith(ending):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{ending!r} was never written last: {self.written[-40:]!r}")
+            self.pump()
+            time.sleep(0.002)
+
     def wait_for_question(self, timeout=10):
         deadline = time.monotonic() + timeout
         while QUERY.encode() not in self.raw:

@@ -606,6 +606,7 @@ class JobControl(Case):
         s = self.start(job_control="foreground", answers="kitty")
         s.expect(MENU)
         s.wait_for_mode(raw=True)
+        s.wait_for_written(DISAMBIGUATE)  # the wait has set its keyboard mode too
         s.signal(signal.SIGTSTP)
         s.wait_until_stopped()
         self.assert_mode_restored(s)
