@@ -665,8 +665,10 @@ class JobControl(Case):
         s.wait_until_stopped()
         s.fg()
         s.wait_until_writing_output()
-        self.assertEqual(os.read(reader, len(filler)), filler)
-        self.assertEqual(os.read(reader, 100), MENU.encode())
+        received = b""
+        while len(received) < len(filler) + len(MENU):  # the menu comes in two writes
+            received += os.read(reader, 65536)
+        self.assertEqual(received, filler + MENU.encode())
         s.press(b"k")
         s.enter_line("3")
         s.press(b"k")
