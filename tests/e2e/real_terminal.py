@@ -69,13 +69,22 @@ class TerminalRun:
         self.env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1", XDG_RUNTIME_DIR=home,
                         XDG_CONFIG_HOME=home, **(env or {}))
         self.env.pop("TERM", None)  # each emulator sets its own
-        self.emulator = subprocess.Popen(emulator + wrapper + ["--"] + COMMAND, env=self.env,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-        self.pid = int(_poll(lambda: self._read("pid"), "the program's start", 60))
+        with open(os.path.join(self.results, "emulator.log"), "wb") as log:
+            self.emulator = subprocess.Popen(emulator + wrapper + ["--"] + COMMAND, env=self.env,
+                                             stdout=log, stderr=log, start_new_session=True)
+        self.pid = int(_poll(self._started, "the program's start", 60))
         self.tty = self._read("tty")
         self.window = _poll(self._find_window, "the terminal's window", 30)
         self._xdotool("windowfocus", "--sync", self.window)
         self.seen = 0
+
+    def _started(self):
+        """The program's pid, once the wrapper has started it; an emulator
+        that has given up says why."""
+        if self.emulator.poll() is not None and self._read("pid") is None:
+            raise AssertionError(f"{self.emulator.args[0]} ended ({self.emulator.returncode}) before the program"
+                                 f" started: {self._read('emulator.log')!r}")
+        return self._read("pid")
 
     def _read(self, name):
         try:
