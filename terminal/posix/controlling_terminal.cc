@@ -77,7 +77,7 @@ void ControllingTerminal::ask() {
     return;
   }
   askedAt_ = std::chrono::steady_clock::now();
-  while (!probe_.decided() && listen(probe_.timeLimit(sinceAsked())) != Heard::failure) {
+  while (!probe_.decided() && listen(noTimeLimit) != Heard::failure) {
   }
   if (probe_.answer() == ProtocolProbe::Answer::speaks) {
     keyboardProtocol_ = true;
@@ -95,12 +95,17 @@ int ControllingTerminal::sinceAsked() const {
 bool ControllingTerminal::probing() const { return askedAt_ && !probe_.settled(); }
 
 // One byte or one pause from the terminal, through the probe, which keeps
-// the replies and hands on what the user typed.
+// the replies and hands on what the user typed. The pause is the caller's
+// when its time limit is the sooner; the probe's own (the answer's, a held
+// Esc's) is no pause to the caller.
 ControllingTerminal::Heard ControllingTerminal::listen(int timeLimit) {
-  const Arrival arrival = readByte(tty_.get(), timeLimit);
+  const int limit = sooner(timeLimit, probe_.timeLimit(sinceAsked()));
+  const Arrival arrival = readByte(tty_.get(), limit);
   switch (arrival.kind) {
   case Arrival::Kind::byte: typedAhead_ += probe_.feed(arrival.byte, sinceAsked()); return Heard::byte;
-  case Arrival::Kind::timedOut: typedAhead_ += probe_.timeOut(sinceAsked()); return Heard::pause;
+  case Arrival::Kind::timedOut:
+    typedAhead_ += probe_.timeOut(sinceAsked());
+    return limit == timeLimit && timeLimit != noTimeLimit ? Heard::timedOut : Heard::pause;
   case Arrival::Kind::failed: break;
   }
   return Heard::failure;
@@ -113,12 +118,11 @@ Arrival ControllingTerminal::nextByte(int timeLimit) {
     if (!probing()) {
       return readByte(tty_.get(), timeLimit);
     }
-    const int limit = sooner(timeLimit, probe_.timeLimit(sinceAsked()));
-    const Heard heard = listen(limit);
+    const Heard heard = listen(timeLimit);
     if (heard == Heard::failure) {
       return {Arrival::Kind::failed};
     }
-    if (heard == Heard::pause && typedAhead_.empty() && limit == timeLimit && timeLimit != noTimeLimit) {
+    if (heard == Heard::timedOut && typedAhead_.empty()) {
       return {Arrival::Kind::timedOut};
     }
   }
@@ -128,7 +132,7 @@ Arrival ControllingTerminal::nextByte(int timeLimit) {
 }
 
 void ControllingTerminal::takeInLateReplies() {
-  while (!probe_.replied() && probing() && listen(probe_.timeLimit(sinceAsked())) != Heard::failure) {
+  while (!probe_.replied() && probing() && listen(noTimeLimit) != Heard::failure) {
   }
 }
 

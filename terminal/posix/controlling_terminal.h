@@ -23,9 +23,10 @@ namespace terminal {
 // At the start it asks the terminal whether it speaks kitty's keyboard
 // protocol, with the terminal out of echo and line input until the answer
 // has come (200 ms at most; a later reply, up to a second after asking, is
-// still taken in by the first wait, which then waits for it too). Whatever the user typed meanwhile is
-// kept, in order: for the waits, and what the first wait leaves goes to
-// the standard input, input, when that is this terminal.
+// still taken in by the first wait, which then waits for it too). Whatever
+// the user typed meanwhile is kept, in order: for the waits, and what the
+// first wait leaves goes to the standard input, input, when that is this
+// terminal.
 class ControllingTerminal final : public Terminal {
 public:
   explicit ControllingTerminal(BufferedInput &input);
@@ -37,7 +38,7 @@ public:
   int waitForKey() override;
 
 private:
-  enum class Heard : std::uint8_t { byte, pause, failure };
+  enum class Heard : std::uint8_t { byte, pause, timedOut, failure };
 
   void ask();
   Heard listen(int timeLimit);

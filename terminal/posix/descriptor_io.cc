@@ -13,9 +13,7 @@ namespace {
 bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
 // Until a full or empty descriptor is ready; false if it cannot be waited for.
-bool awaitWouldBlock(int fd, Direction direction) {
-  return waitUntilReady(fd, direction, -1) == Readiness::ready;
-}
+bool awaitReady(int fd, Direction direction) { return waitUntilReady(fd, direction, -1) == Readiness::ready; }
 
 } // namespace
 
@@ -25,7 +23,7 @@ bool writeAll(int fd, std::string_view bytes) {
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
     } else if (written < 0 && wouldBlock()) {
-      if (!awaitWouldBlock(fd, Direction::writing)) {
+      if (!awaitReady(fd, Direction::writing)) {
         return false;
       }
     } else if (written == 0 || errno != EINTR) {
@@ -41,7 +39,7 @@ std::ptrdiff_t readSome(int fd, char *buffer, std::size_t size) {
     if (got >= 0 || (errno != EINTR && !wouldBlock())) {
       return got;
     }
-    if (wouldBlock() && !awaitWouldBlock(fd, Direction::reading)) {
+    if (wouldBlock() && !awaitReady(fd, Direction::reading)) {
       return -1;
     }
   }

@@ -30,7 +30,7 @@ std::string ProtocolProbe::release() {
 }
 
 // ESC [ ? flags u, or ESC [ ? attributes c, which answers the question.
-void ProtocolProbe::replied(unsigned char final) {
+void ProtocolProbe::takeReply(unsigned char final) {
   held_.clear();
   state_ = State::typed;
   if (final == 'u') {
@@ -56,7 +56,7 @@ std::string ProtocolProbe::feed(unsigned char byte, int elapsed) {
     return {};
   }
   if (state_ == State::marked && (byte == 'u' || byte == 'c')) {
-    replied(byte);
+    takeReply(byte);
     return {};
   }
   if (state_ != State::typed) {

@@ -45,7 +45,7 @@ private:
 
   void passTime(int elapsed);
   std::string release();
-  void replied(unsigned char final);
+  void takeReply(unsigned char final);
 
   State state_ = State::typed;
   std::string held_; // the start of what may be a reply

@@ -45,7 +45,7 @@ def in_raw_mode(tty):
         os.close(terminal)
 
 
-def _poll(condition, what, timeout):
+def _poll(condition, what, timeout=20):
     deadline = time.monotonic() + timeout
     while not (found := condition()):
         if time.monotonic() > deadline:

@@ -20,6 +20,7 @@ import time
 import unittest
 
 from pty_session import COMMAND
+from real_terminal import _poll
 from test_furniture import CONTINUE, MENU, WRONG
 
 PROMPT = "furniture-test> "
@@ -35,14 +36,6 @@ SHELLS = {
 STTY = re.compile(rb"[\r\n]([0-9a-f]+(?::[0-9a-f]+){20,})\r\n")
 CTRL_Z = b"\x1a"
 ENTER = b"\r"
-
-
-def _poll(condition, what, timeout=20):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            raise AssertionError(f"{what} did not happen within {timeout} s")
-        time.sleep(0.005)
 
 
 def as_stty(mode):
