@@ -90,6 +90,13 @@ class WineConsole:
             self._pump(0.05)
         return self.output(name) == before
 
+    def settle(self, name):
+        """Gives the wait that follows `name`'s last text time to take the
+        console: Wine's console on a pseudo-terminal shows no input mode, and
+        what is typed before the wait has switched it goes to its line
+        editor, out of the wait's reach. False if the output moved meanwhile."""
+        return self.unchanged_for(name, BLOCK_CHECK)
+
     def type(self, data):
         os.write(self.master, data)
 
@@ -150,12 +157,13 @@ class Orders(Case):
         c = self.start("console_test.exe mode > before.txt & furniture.exe > out.txt"
                        " & console_test.exe mode > after.txt")
         c.expect("out.txt", MENU)
-        self.assertTrue(c.unchanged_for("out.txt", BLOCK_CHECK), "the first wait went on without a key")
+        self.assertTrue(c.settle("out.txt"), "the first wait went on without a key")
         c.type(UP)  # satisfies this wait and the one after the chair's details
         self.chair_order(c, "out.txt")
         c.expect("out.txt", CHAIR_SHOWN + CONTINUE)
         c.enter_line("yes")
         c.expect("out.txt", MENU)
+        self.assertTrue(c.settle("out.txt"))
         c.type(b"k")
         c.enter_line("2")
         for line, asked in [("1", "Enter length :"), ("2", "Enter width :"), ("3", "Enter height :"),
@@ -178,6 +186,7 @@ class Orders(Case):
     def test_a_colour_beyond_ascii_comes_back_in_the_consoles_code_page(self):
         c = self.start("chcp > page.txt & furniture.exe > out.txt")
         c.expect("out.txt", MENU)
+        self.assertTrue(c.settle("out.txt"))
         c.type(b"k")
         c.enter_line("1 1 2 3 4")
         c.expect("out.txt", "\nEnter the desired colour :")
@@ -198,7 +207,7 @@ class Orders(Case):
             order.write(b"1\r\n10 20 30\r\n4\r\nred\r\n25\r\nno\r\n")
         c = self.start("furniture.exe < order.txt > out.txt")
         c.expect("out.txt", MENU)
-        self.assertTrue(c.unchanged_for("out.txt", BLOCK_CHECK), "the first wait went on without a key")
+        self.assertTrue(c.settle("out.txt"), "the first wait went on without a key")
         c.type(b"q")
         c.expect("out.txt", CHAIR_SHOWN)
         self.assertTrue(c.unchanged_for("out.txt", BLOCK_CHECK), "the second wait went on without a key")
@@ -213,6 +222,7 @@ class Orders(Case):
         c = WineConsole(["furniture.exe"], self.folder, stdout_name="out.txt")
         self.addCleanup(c.close)
         c.expect("out.txt", MENU)
+        self.assertTrue(c.settle("out.txt"))
         c.type(b"\x03")
         self.assertTrue(c.unchanged_for("out.txt", BLOCK_CHECK), "the program went on without a choice")
         c.enter_line("3")
@@ -321,6 +331,7 @@ class Package(unittest.TestCase):
         c = WineConsole(["cmd", "/c", "furniture.exe < order.txt > out.txt"], unpacked)
         self.addCleanup(c.close)
         c.expect("out.txt", MENU)
+        self.assertTrue(c.settle("out.txt"))
         c.type(b"k")
         c.expect("out.txt", BOOKSHELF_SHOWN)
         c.type(b"k")
