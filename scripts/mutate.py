@@ -21,7 +21,8 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 DEFAULT_FILES = sorted(glob.glob("dialogue/*.cc", root_dir=ROOT) + glob.glob("terminal/*.cc", root_dir=ROOT)
-                       + glob.glob("terminal/posix/*.cc", root_dir=ROOT) + ["terminal/windows/key_record.cc"])
+                       + glob.glob("terminal/posix/*.cc", root_dir=ROOT)
+                       + ["terminal/windows/key_decoder.cc", "terminal/windows/key_tables.cc"])
 # Each: a pattern and what it becomes. Applied one match at a time.
 OPERATORS = [
     (r"==", "!="), (r"!=", "=="),

@@ -44,11 +44,11 @@ if [[ -z "${QUICK:-}" ]]; then
 
   step "static analysis"
   find main.cc dialogue terminal tests/terminal tests/dialogue -name '*.cc' \
-    ! \( -path 'terminal/windows/*' ! -name key_record.cc \) |
+    ! \( -path 'terminal/windows/*' ! -name key_decoder.cc ! -name key_tables.cc \) |
     xargs -P "$CTEST_PARALLEL_LEVEL" -I '{}' bash -c 'tidy -p build-gcc "$1"' _ '{}'
   # The Windows console's own files, against MinGW-w64's headers.
   mingw=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-win32 | head -n 1)
-  find terminal/windows tests/windows -name '*.cc' ! -name key_record.cc |
+  find terminal/windows tests/wine -name '*.cc' ! -name key_decoder.cc ! -name key_tables.cc |
     xargs -P "$CTEST_PARALLEL_LEVEL" -I '{}' bash -c 'tidy "$1" -- --target=x86_64-w64-mingw32 -std=c++20 -I. \
       -Itests -DWIN32_LEAN_AND_MEAN -DNOMINMAX -isystem "$2/include/c++" -isystem "$2/include/c++/x86_64-w64-mingw32"' \
       _ '{}' "$mingw"

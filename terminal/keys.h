@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace terminal {
 
+// The keys that type no character.
 enum class SpecialKey : std::uint8_t {
   up,
   down,
@@ -16,7 +16,7 @@ enum class SpecialKey : std::uint8_t {
   pageDown,
   insert,
   erase,
-  begin,
+  begin, // keypad 5
   backTab,
   f1,
   f2,
@@ -37,47 +37,39 @@ struct Modifiers {
   bool alt = false;
   bool ctrl = false;
 
-  friend Modifiers operator|(Modifiers a, Modifiers b) {
+  constexpr friend Modifiers operator|(Modifiers a, Modifiers b) {
     return {.shift = a.shift || b.shift, .alt = a.alt || b.alt, .ctrl = a.ctrl || b.ctrl};
   }
+  bool operator==(const Modifiers &) const = default;
 };
 
-// One key press as the wait reports it. A character carries its Unicode code
-// point; a special key carries the second code that the next wait returns.
+inline constexpr Modifiers shift{.shift = true};
+inline constexpr Modifiers alt{.alt = true};
+inline constexpr Modifiers ctrl{.ctrl = true};
+
+// One key press as a decoder reads it: a character, typed with Alt held or
+// not (Shift and Ctrl are part of the character itself: Ctrl+C types 3), or a
+// special key with the modifiers held.
 struct Key {
   enum class Kind : std::uint8_t { character, special };
-  Kind kind;
-  int code;
+  Kind kind = Kind::character;
+  int codePoint = 0;                   // a character's
+  SpecialKey special = SpecialKey::up; // a special key's
+  Modifiers modifiers;
 
-  static Key character(int codePoint) { return {Kind::character, codePoint}; }
-  static Key special(int secondCode) { return {Kind::special, secondCode}; }
+  static constexpr Key character(int codePoint, Modifiers held = {}) {
+    return {.kind = Kind::character, .codePoint = codePoint, .modifiers = held};
+  }
+  static constexpr Key named(SpecialKey key, Modifiers held = {}) {
+    return {.kind = Kind::special, .special = key, .modifiers = held};
+  }
+  // The same key with these modifiers held as well.
+  [[nodiscard]] constexpr Key with(Modifiers more) const {
+    Key key = *this;
+    key.modifiers = modifiers | more;
+    return key;
+  }
   bool operator==(const Key &) const = default;
-};
-
-// F1 to F12 by their place: 0 is F1.
-SpecialKey functionKey(int index);
-
-// The second code a special key leaves for the next wait, picked by the
-// modifier held: Alt first, then Ctrl, then Shift. The same on every
-// platform, so that the same key gives the same codes everywhere.
-int secondCode(SpecialKey key, Modifiers modifiers);
-
-// Alt held with a character: its code when it fits in one byte, else 0.
-int secondCodeForAlt(int codePoint);
-
-// A special key's second code, kept from the wait that read the key for the
-// next one.
-class PendingCode {
-public:
-  // The kept code, if any, which is then no longer kept.
-  std::optional<int> take();
-
-  // What a wait returns for key: a character's code, or 0 for a special key,
-  // whose second code is kept.
-  int answer(Key key);
-
-private:
-  std::optional<int> code_;
 };
 
 } // namespace terminal

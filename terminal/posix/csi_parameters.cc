@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace terminal {
+namespace terminal::posix {
 
 namespace {
 
@@ -57,4 +57,4 @@ int CsiParameters::at(int field, int subField, int missing) const {
   return value == absent ? missing : value;
 }
 
-} // namespace terminal
+} // namespace terminal::posix

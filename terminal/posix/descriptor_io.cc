@@ -10,6 +10,10 @@ namespace terminal {
 
 namespace {
 
+using posix::Direction;
+using posix::Readiness;
+using posix::waitUntilReady;
+
 bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
 // Until a full or empty descriptor is ready; false if it cannot be waited for.

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace terminal {
+namespace terminal::posix {
 
 // Owns an open file descriptor and closes it when it goes.
 class FileDescriptor {
@@ -31,4 +31,4 @@ private:
   int fd_ = -1;
 };
 
-} // namespace terminal
+} // namespace terminal::posix

@@ -1,13 +1,13 @@
 #include "terminal/posix/key_decoder.h"
 
-#include "terminal/posix/sequence_keys.h"
+#include "terminal/posix/key_tables.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
 
-namespace terminal {
+namespace terminal::posix {
 
 namespace {
 
@@ -43,20 +43,6 @@ bool isValidCodePoint(int codePoint, int length) {
   constexpr std::array<int, 5> smallest{0, 0, 0x80, 0x800, 0x10000};
   return codePoint >= smallest.at(static_cast<std::size_t>(length)) && codePoint <= 0x10FFFF &&
          !isSurrogate(codePoint);
-}
-
-// A keypad key in application mode (ESC O p is 0), which types a character.
-std::optional<int> keypadCharacter(unsigned char final) {
-  if (final >= 'j' && final <= 'y') {
-    return "*+,-./0123456789"[final - 'j'];
-  }
-  if (final == 'M') {
-    return '\r';
-  }
-  if (final == 'X') {
-    return '=';
-  }
-  return std::nullopt;
 }
 
 // The cursor keys and Home/End, whose older form carries the modifier as its
@@ -104,12 +90,12 @@ std::optional<Key> KeyDecoder::timeOut() {
   const State timedOut = state_;
   state_ = State::ground;
   switch (timedOut) {
-  case State::escape: return finish(alt_ ? Key::special(esc) : Key::character(esc));
+  case State::escape: return character(esc);
   case State::csi:
   case State::ss3:
   case State::string:
     if (emptySequence_) {
-      return finish(Key::special(secondCodeForAlt(introducer_))); // ESC [ alone is Alt+[
+      return finish(Key::character(introducer_, alt)); // ESC [ alone is Alt+[
     }
     break;
   case State::utf8: return character(leadByte_);
@@ -236,18 +222,19 @@ Modifiers KeyDecoder::heldModifiers() const {
 // ESC [ 27 ; m ; code ~. The modifiers are those of field 1.
 std::optional<Key> KeyDecoder::keyReport(int code, int shiftedCode) {
   const Modifiers modifiers = heldModifiers();
-  if (const auto named = keyForKittyNumber(code)) {
-    return finish(Key::special(secondCode(named->key, modifiers | named->implied)));
+  const std::optional<Key> kitty = keyForKittyNumber(code);
+  if (kitty && kitty->kind == Key::Kind::special) {
+    return finish(kitty->with(modifiers));
   }
   int typed = code;
-  if (const auto classic = characterForKittyNumber(code)) {
-    typed = *classic;
+  if (kitty) {
+    typed = kitty->codePoint; // the character its classic form types
   } else if (isKittyNumber(code) || code <= 0 || code > 0x10FFFF || isSurrogate(code)) {
     return finish(std::nullopt); // a modifier or lock key alone, a media key
   }
   if (typed == '\t' && modifiers.shift) {
     // Shift+Tab is back-tab, with Ctrl or Alt too, as ESC ESC [ Z and the console give it.
-    return finish(Key::special(secondCode(SpecialKey::backTab, modifiers)));
+    return finish(Key::named(SpecialKey::backTab, modifiers));
   }
   if (modifiers.shift && shiftedCode > 0 && shiftedCode <= 0x10FFFF && !isSurrogate(shiftedCode)) {
     typed = shiftedCode;
@@ -257,49 +244,42 @@ std::optional<Key> KeyDecoder::keyReport(int code, int shiftedCode) {
   if (modifiers.ctrl) {
     typed = controlCharacter(typed);
   }
-  if (modifiers.alt) {
-    return finish(Key::special(secondCodeForAlt(typed)));
-  }
-  return finish(Key::character(typed));
+  return finish(Key::character(typed, {.alt = modifiers.alt}));
 }
 
 std::optional<Key> KeyDecoder::numberedKey(unsigned char final) {
-  const auto numbered = keyForNumber(parameters_.at(0));
+  const std::optional<Key> numbered = keyForNumber(parameters_.at(0));
   if (!numbered) {
     return finish(std::nullopt);
   }
   // rxvt marks Shift with '$', Ctrl with '^' and both with '@'.
   const Modifiers rxvt{.shift = final == '$' || final == '@', .ctrl = final == '^' || final == '@'};
-  const Modifiers modifiers = heldModifiers() | numbered->implied | rxvt;
-  return finish(Key::special(secondCode(numbered->key, modifiers)));
+  return finish(numbered->with(heldModifiers() | rxvt));
 }
 
 std::optional<Key> KeyDecoder::letterKey(unsigned char final) {
-  std::optional<SpecialKey> key;
-  Modifiers modifiers{.alt = alt_};
-  if (final >= 'a' && final <= 'd') {
-    key = keyForFinal(static_cast<unsigned char>(final - 'a' + 'A')); // rxvt Shift+cursor
-    modifiers.shift = true;
-  } else if (parameters_.fieldCount() <= 2 && parameters_.at(0, 0, 1) <= 1) {
-    // ESC [ 1 ; m A. A larger first number is a report, such as the cursor's place.
-    key = keyForFinal(final);
-    modifiers = heldModifiers();
-  } else if (parameters_.fieldCount() == 1 && parameters_.at(0) <= largestLoneModifier &&
-             takesLoneModifier(final)) {
-    // ESC [ m A, the older form with the modifier alone (Shift+Left is ESC [ 2 D).
-    key = keyForFinal(final);
-    modifiers = modifiersFromParameter(parameters_.at(0)) | Modifiers{.alt = alt_};
+  const Modifiers leadingEsc{.alt = alt_};
+  if (const auto rxvt = rxvtKeyForFinal('[', final)) {
+    return finish(rxvt->with(leadingEsc)); // Shift+cursor, whatever the numbers
   }
+  const std::optional<Key> key = keyForFinal(final);
   if (!key) {
     return finish(std::nullopt); // focus and other reports, unknown keys
   }
-  return finish(Key::special(secondCode(*key, modifiers)));
+  if (parameters_.fieldCount() <= 2 && parameters_.at(0, 0, 1) <= 1) {
+    // ESC [ 1 ; m A. A larger first number is a report, such as the cursor's place.
+    return finish(key->with(heldModifiers()));
+  }
+  if (parameters_.fieldCount() == 1 && parameters_.at(0) <= largestLoneModifier && takesLoneModifier(final)) {
+    // ESC [ m A, the older form with the modifier alone (Shift+Left is ESC [ 2 D).
+    return finish(key->with(modifiersFromParameter(parameters_.at(0)) | leadingEsc));
+  }
+  return finish(std::nullopt);
 }
 
 std::optional<Key> KeyDecoder::inLinuxFunction(unsigned char byte) {
-  if (byte >= 'A' && byte <= 'E') {
-    const auto key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + (byte - 'A'));
-    return finish(Key::special(secondCode(key, {.alt = alt_})));
+  if (const auto key = linuxConsoleKeyForFinal(byte)) {
+    return finish(key->with({.alt = alt_}));
   }
   return abandon(byte);
 }
@@ -315,19 +295,17 @@ std::optional<Key> KeyDecoder::inSs3(unsigned char byte) {
     return std::nullopt;
   }
   state_ = State::ground;
-  if (const auto typed = keypadCharacter(byte)) {
-    return character(*typed);
+  if (const auto keypad = keypadKeyForFinal(byte)) {
+    return character(keypad->codePoint);
   }
-  Modifiers modifiers = modifiersFromParameter(ss3Modifier_) | Modifiers{.alt = alt_};
-  std::optional<SpecialKey> key = keyForFinal(byte);
-  if (!key && byte >= 'a' && byte <= 'd') {
-    key = keyForFinal(static_cast<unsigned char>(byte - 'a' + 'A')); // rxvt Ctrl+cursor
-    modifiers.ctrl = true;
+  std::optional<Key> key = keyForFinal(byte);
+  if (!key) {
+    key = rxvtKeyForFinal('O', byte); // Ctrl+cursor
   }
   if (!key) {
     return abandon(byte);
   }
-  return finish(Key::special(secondCode(*key, modifiers)));
+  return finish(key->with(modifiersFromParameter(ss3Modifier_) | Modifiers{.alt = alt_}));
 }
 
 std::optional<Key> KeyDecoder::inUtf8(unsigned char byte) {
@@ -398,10 +376,7 @@ std::optional<Key> KeyDecoder::abandon(unsigned char byte) {
 }
 
 std::optional<Key> KeyDecoder::character(int codePoint) {
-  if (alt_) {
-    return finish(Key::special(secondCodeForAlt(codePoint)));
-  }
-  return finish(Key::character(codePoint));
+  return finish(Key::character(codePoint, {.alt = alt_}));
 }
 
 std::optional<Key> KeyDecoder::finish(std::optional<Key> key) {
@@ -410,4 +385,4 @@ std::optional<Key> KeyDecoder::finish(std::optional<Key> key) {
   return key;
 }
 
-} // namespace terminal
+} // namespace terminal::posix

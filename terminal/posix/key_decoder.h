@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace terminal {
+namespace terminal::posix {
 
 // How long a lone Esc waits to see whether a sequence follows it: long enough
 // for the rest of a key's bytes to arrive, short enough to feel immediate.
@@ -16,7 +16,8 @@ inline constexpr int escDelayMilliseconds = 25;
 inline constexpr int stringPauseMilliseconds = 500;
 inline constexpr int noTimeLimit = -1;
 
-// Turns the bytes a terminal sends into key presses, one byte at a time. It
+// Turns the bytes a terminal sends into key presses, one byte at a time, as
+// terminal.h lists them. It
 // does no I/O and knows no clock: the caller feeds each byte as it arrives and
 // calls timeOut() when timeLimit() has passed with no byte. Every call yields
 // at most one key, and a key always leaves the decoder idle, so a wait that
@@ -105,4 +106,4 @@ template <typename Source> std::optional<Key> readKey(Source &&nextByte) {
   }
 }
 
-} // namespace terminal
+} // namespace terminal::posix

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace terminal {
+namespace terminal::posix {
 
 namespace {
 
@@ -88,4 +88,4 @@ int ProtocolProbe::timeLimit(int elapsed) const {
   return limit;
 }
 
-} // namespace terminal
+} // namespace terminal::posix

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace terminal {
+namespace terminal::posix {
 
 // The two questions asked at the start: kitty's keyboard flags, then the
 // primary device attributes, which every terminal answers. A terminal whose
@@ -55,4 +55,4 @@ private:
   Answer answer_ = Answer::unknown;
 };
 
-} // namespace terminal
+} // namespace terminal::posix

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace terminal {
+namespace terminal::posix {
 
 namespace {
 
@@ -41,4 +41,4 @@ Readiness waitUntilReady(int fd, Direction direction, int timeLimit) {
   }
 }
 
-} // namespace terminal
+} // namespace terminal::posix

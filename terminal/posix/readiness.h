@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace terminal {
+namespace terminal::posix {
 
 enum class Direction : std::uint8_t { reading, writing };
 enum class Readiness : std::uint8_t { ready, timedOut, failed };
@@ -14,4 +14,4 @@ enum class Readiness : std::uint8_t { ready, timedOut, failed };
 // fails at once, with errno EBADF. Safe to call from a signal handler.
 Readiness waitUntilReady(int fd, Direction direction, int timeLimit);
 
-} // namespace terminal
+} // namespace terminal::posix

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
-namespace terminal {
+namespace terminal::posix {
 
 namespace {
 
@@ -209,4 +209,4 @@ void TerminalHold::endWait() {
   held.rawSet = false;
 }
 
-} // namespace terminal
+} // namespace terminal::posix

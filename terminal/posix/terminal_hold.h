@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace terminal {
+namespace terminal::posix {
 
 // kitty's keyboard protocol keeps a stack of modes. The program pushes one
 // of its own for the whole run, with classic keys between the waits and
@@ -56,4 +56,4 @@ private:
   bool held_ = false;
 };
 
-} // namespace terminal
+} // namespace terminal::posix

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace terminal {
+namespace terminal::windows {
 
 ConsoleHandle::ConsoleHandle(const wchar_t *name)
     : handle_(CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -18,4 +18,4 @@ ConsoleHandle::~ConsoleHandle() {
   }
 }
 
-} // namespace terminal
+} // namespace terminal::windows

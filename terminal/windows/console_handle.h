@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace terminal {
+namespace terminal::windows {
 
 // Owns a handle to the console's input or its screen buffer, opened by name
 // (CONIN$, CONOUT$) so that redirected standard streams change nothing, and
@@ -21,4 +21,4 @@ private:
   void *handle_;
 };
 
-} // namespace terminal
+} // namespace terminal::windows

@@ -2,7 +2,9 @@
 // terminal: it must come to an end, and its output must stay within a
 // figure proportional to the input.
 #include "dialogue/dialogue.h"
+
 #include "fake_terminal.h"
+#include "fuzz/require.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,9 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FakeTerminal terminal(output);
   dialogue::Console console(terminal, input, sink);
   const int status = dialogue::runPurchaseDialogue(console);
-  if ((status != EXIT_SUCCESS && status != EXIT_FAILURE) ||
-      sink.written > mostWrittenPerByteRead * (size + 1)) {
-    std::abort();
-  }
+  require(status == EXIT_SUCCESS || status == EXIT_FAILURE);
+  require(sink.written <= mostWrittenPerByteRead * (size + 1));
   return 0;
 }

@@ -3,6 +3,8 @@
 // result is checked against the text it consumed.
 #include "terminal/streams.h"
 
+#include "fuzz/require.h"
+
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +15,6 @@
 namespace {
 
 using terminal::ReadStatus;
-
-void require(bool holds) {
-  if (!holds) {
-    std::abort();
-  }
-}
 
 std::size_t position(std::stringbuf &buffer) {
   return static_cast<std::size_t>(buffer.pubseekoff(0, std::ios::cur, std::ios::in));

@@ -1,6 +1,6 @@
 #include "terminal/streams.h"
 
-#include "case_name.h"
+#include "named_cases.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using tests::PrintTo;
 
 using terminal::ReadStatus;
 
@@ -43,9 +45,6 @@ struct Case {
   std::string reads;
   std::vector<std::string> results;
 };
-
-// Names the case alone where a test's description shows its parameter.
-void PrintTo(const Case &tested, std::ostream *out) { *out << tested.name; }
 
 class TokenReading : public testing::TestWithParam<Case> {};
 

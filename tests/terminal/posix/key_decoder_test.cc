@@ -1,7 +1,7 @@
 #include "terminal/posix/key_decoder.h"
 
-#include "case_name.h"
-#include "terminal/key_table.h"
+#include "named_cases.h"
+#include "terminal/key_notation.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,11 @@
 
 namespace {
 
-using terminal::Arrival;
+using namespace key_notation;
 using terminal::Key;
+using terminal::posix::Arrival;
+using terminal::posix::noTimeLimit;
+using tests::PrintTo;
 
 // Bytes as a terminal delivers them: each piece arrives afterMs after the
 // one before it, all its bytes at once.
@@ -37,7 +40,7 @@ public:
   }
 
   Arrival operator()(int timeLimit) {
-    const bool limited = timeLimit != terminal::noTimeLimit;
+    const bool limited = timeLimit != noTimeLimit;
     if (bytes_.empty() || (limited && bytes_.front().first - now_ > timeLimit)) {
       if (!limited) {
         return {Arrival::Kind::failed}; // nothing more will ever be typed
@@ -60,7 +63,7 @@ private:
 std::vector<Key> keysOf(const std::vector<Piece> &pieces) {
   Timeline timeline(pieces);
   std::vector<Key> keys;
-  while (const auto key = terminal::readKey(timeline)) {
+  while (const auto key = terminal::posix::readKey(timeline)) {
     keys.push_back(*key);
   }
   return keys;
@@ -71,9 +74,6 @@ struct Case {
   std::vector<Piece> pieces;
   std::vector<Key> keys;
 };
-
-// Names the case alone where a test's description shows its parameter.
-void PrintTo(const Case &tested, std::ostream *out) { *out << tested.name; }
 
 class KeyDecoding : public testing::TestWithParam<Case> {};
 
@@ -92,44 +92,44 @@ const Case cases[] = {
     {"utf8_lead_alone_is_latin1", {{0, "\xE9"}, {100, "x"}}, {ch(0xE9), ch('x')}},
     {"stray_continuation_is_latin1", {{0, "\x80"}}, {ch(0x80)}},
     {"lone_esc", {{0, "\x1b"}}, {ch(27)}},
-    {"esc_then_key_at_24ms_is_alt", {{0, "\x1b"}, {24, "a"}}, {special('a')}},
+    {"esc_then_key_at_24ms_is_alt", {{0, "\x1b"}, {24, "a"}}, {ch('a', alt)}},
     {"esc_then_key_at_26ms_is_two_keys", {{0, "\x1b"}, {26, "a"}}, {ch(27), ch('a')}},
-    {"alt_utf8", {{0, "\x1b\xC3\xA9"}}, {special(0xE9)}},
-    {"alt_wide_character", {{0, "\x1b\xE2\x82\xAC"}}, {special(0)}},
-    {"alt_esc", {{0, "\x1b\x1b"}}, {special(27)}},
-    {"esc_bracket_alone_is_alt_bracket", {{0, "\x1b["}}, {special('[')}},
-    {"esc_o_alone_is_alt_o", {{0, "\x1bO"}}, {special('O')}},
-    {"up", {{0, "\x1b[A"}}, {special(72)}},
-    {"up_split_across_reads", {{0, "\x1b["}, {10, "A"}}, {special(72)}},
-    {"up_then_typed_letter", {{0, "\x1b[A"}, {0, "B"}}, {special(72), ch('B')}},
-    {"down_right_left", {{0, "\x1b[B\x1b[C\x1b[D"}}, {special(80), special(77), special(75)}},
-    {"shift_up", {{0, "\x1b[1;2A"}}, {special(72)}},
-    {"alt_up", {{0, "\x1b[1;3A"}}, {special(152)}},
-    {"ctrl_up", {{0, "\x1b[1;5A"}}, {special(141)}},
-    {"ctrl_alt_up_alt_wins", {{0, "\x1b[1;7A"}}, {special(152)}},
-    {"meta_counts_as_alt", {{0, "\x1b[1;9A"}}, {special(152)}},
-    {"esc_prefixed_up_is_alt_up", {{0, "\x1b\x1b[A"}}, {special(152)}},
-    {"ss3_up", {{0, "\x1bOA"}}, {special(72)}},
-    {"ss3_ctrl_up", {{0, "\x1bO5A"}}, {special(141)}},
-    {"home_forms", {{0, "\x1b[H\x1b[1~\x1b[7~\x1bOH"}}, {special(71), special(71), special(71), special(71)}},
-    {"end_forms", {{0, "\x1b[F\x1b[4~\x1b[8~\x1bOF"}}, {special(79), special(79), special(79), special(79)}},
-    {"keypad_5", {{0, "\x1b[E\x1b[G"}}, {special(76), special(76)}},
+    {"alt_utf8", {{0, "\x1b\xC3\xA9"}}, {ch(0xE9, alt)}},
+    {"alt_wide_character", {{0, "\x1b\xE2\x82\xAC"}}, {ch(0x20AC, alt)}},
+    {"alt_esc", {{0, "\x1b\x1b"}}, {ch(27, alt)}},
+    {"esc_bracket_alone_is_alt_bracket", {{0, "\x1b["}}, {ch('[', alt)}},
+    {"esc_o_alone_is_alt_o", {{0, "\x1bO"}}, {ch('O', alt)}},
+    {"up", {{0, "\x1b[A"}}, {key(up)}},
+    {"up_split_across_reads", {{0, "\x1b["}, {10, "A"}}, {key(up)}},
+    {"up_then_typed_letter", {{0, "\x1b[A"}, {0, "B"}}, {key(up), ch('B')}},
+    {"down_right_left", {{0, "\x1b[B\x1b[C\x1b[D"}}, {key(down), key(right), key(left)}},
+    {"shift_up", {{0, "\x1b[1;2A"}}, {key(up, shift)}},
+    {"alt_up", {{0, "\x1b[1;3A"}}, {key(up, alt)}},
+    {"ctrl_up", {{0, "\x1b[1;5A"}}, {key(up, ctrl)}},
+    {"ctrl_alt_up", {{0, "\x1b[1;7A"}}, {key(up, ctrl | alt)}},
+    {"meta_counts_as_alt", {{0, "\x1b[1;9A"}}, {key(up, alt)}},
+    {"esc_prefixed_up_is_alt_up", {{0, "\x1b\x1b[A"}}, {key(up, alt)}},
+    {"ss3_up", {{0, "\x1bOA"}}, {key(up)}},
+    {"ss3_ctrl_up", {{0, "\x1bO5A"}}, {key(up, ctrl)}},
+    {"home_forms", {{0, "\x1b[H\x1b[1~\x1b[7~\x1bOH"}}, {key(home), key(home), key(home), key(home)}},
+    {"end_forms", {{0, "\x1b[F\x1b[4~\x1b[8~\x1bOF"}}, {key(end), key(end), key(end), key(end)}},
+    {"keypad_5", {{0, "\x1b[E\x1b[G"}}, {key(begin), key(begin)}},
     {"insert_delete_pages",
      {{0, "\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}},
-     {special(82), special(83), special(73), special(81)}},
-    {"ctrl_delete", {{0, "\x1b[3;5~"}}, {special(147)}},
+     {key(insert), key(erase), key(pageUp), key(pageDown)}},
+    {"ctrl_delete", {{0, "\x1b[3;5~"}}, {key(erase, ctrl)}},
     {"rxvt_ctrl_shift_dollar_forms",
      {{0, "\x1b[3^\x1b[5$\x1b[2@"}},
-     {special(147), special(73), special(146)}},
-    {"rxvt_shift_cursor", {{0, "\x1b[a"}}, {special(72)}},
-    {"rxvt_ctrl_cursor", {{0, "\x1bOa"}}, {special(141)}},
-    {"shift_tab", {{0, "\x1b[Z"}}, {special(15)}},
-    {"f1_to_f4_ss3", {{0, "\x1bOP\x1bOQ\x1bOR\x1bOS"}}, {special(59), special(60), special(61), special(62)}},
-    {"shift_f1_csi", {{0, "\x1b[1;2P"}}, {special(84)}},
-    {"f5_f10_f12", {{0, "\x1b[15~\x1b[21~\x1b[24~"}}, {special(63), special(68), special(134)}},
-    {"shift_f5_modifier_and_vt220", {{0, "\x1b[15;2~\x1b[28~"}}, {special(88), special(88)}},
-    {"alt_f12", {{0, "\x1b[24;3~"}}, {special(140)}},
-    {"linux_console_f1_f5", {{0, "\x1b[[A\x1b[[E"}}, {special(59), special(63)}},
+     {key(erase, ctrl), key(pageUp, shift), key(insert, ctrl | shift)}},
+    {"rxvt_shift_cursor", {{0, "\x1b[a"}}, {key(up, shift)}},
+    {"rxvt_ctrl_cursor", {{0, "\x1bOa"}}, {key(up, ctrl)}},
+    {"shift_tab", {{0, "\x1b[Z"}}, {key(backTab)}},
+    {"f1_to_f4_ss3", {{0, "\x1bOP\x1bOQ\x1bOR\x1bOS"}}, {key(f1), key(f2), key(f3), key(f4)}},
+    {"shift_f1_csi", {{0, "\x1b[1;2P"}}, {key(f1, shift)}},
+    {"f5_f10_f12", {{0, "\x1b[15~\x1b[21~\x1b[24~"}}, {key(f5), key(f10), key(f12)}},
+    {"shift_f5_modifier_and_vt220", {{0, "\x1b[15;2~\x1b[28~"}}, {key(f5, shift), key(f5, shift)}},
+    {"alt_f12", {{0, "\x1b[24;3~"}}, {key(f12, alt)}},
+    {"linux_console_f1_f5", {{0, "\x1b[[A\x1b[[E"}}, {key(f1), key(f5)}},
     {"keypad_application_digits", {{0, "\x1bOp\x1bOy\x1bOM"}}, {ch('0'), ch('9'), ch('\r')}},
     {"focus_reports_skipped", {{0, "\x1b[I\x1b[O"}, {0, "x"}}, {ch('x')}},
     {"sgr_mouse_skipped", {{0, "\x1b[<0;10;5M\x1b[<0;10;5m"}, {0, "x"}}, {ch('x')}},
@@ -138,20 +138,22 @@ const Case cases[] = {
     {"cursor_report_skipped", {{0, "\x1b[12;40R"}, {0, "x"}}, {ch('x')}},
     {"unknown_complete_sequence_skipped", {{0, "\x1b[99~\x1b[5y\x1b[1;2;3;4;5;6A"}, {0, "x"}}, {ch('x')}},
     {"cut_sequence_dropped_at_delay", {{0, "\x1b[1;"}, {100, "x"}}, {ch('x')}},
-    {"esc_restarts_a_sequence", {{0, "\x1b[1\x1b[B"}}, {special(80)}},
+    {"esc_restarts_a_sequence", {{0, "\x1b[1\x1b[B"}}, {key(down)}},
     {"control_key_breaks_a_sequence", {{0, "\x1b[1\x03"}}, {ch(3)}},
     {"huge_parameters_saturate", {{0, "\x1b[99999999999999999999;99999999999999A"}, {0, "x"}}, {ch('x')}},
     {"lone_modifier_cursor_and_home_end",
      {{0, "\x1b[2D\x1b[5A\x1b[3H\x1b[5F"}},
-     {special(75), special(141), special(151), special(117)}},
+     {key(left, shift), key(up, ctrl), key(home, alt), key(end, ctrl)}},
     {"lone_number_past_the_modifiers_is_no_key", {{0, "\x1b[17A\x1b[40C"}, {0, "x"}}, {ch('x')}},
     {"lone_number_on_f1_to_f4_is_no_key", {{0, "\x1b[2P\x1b[5R"}, {0, "x"}}, {ch('x')}},
-    {"ctrl_f3_looks_like_a_cursor_report_at_row_1", {{0, "\x1b[1;5R"}}, {special(96)}},
-    {"rxvt_shift_end", {{0, "\x1b[8$"}}, {special(79)}},
+    {"ctrl_f3_looks_like_a_cursor_report_at_row_1", {{0, "\x1b[1;5R"}}, {key(f3, ctrl)}},
+    {"rxvt_shift_end", {{0, "\x1b[8$"}}, {key(end, shift)}},
     {"mode_report_without_marker_skipped", {{0, "\x1b[4;1$y"}, {0, "x"}}, {ch('x')}},
     {"intermediate_byte_is_no_key", {{0, "\x1b[1 A\x1b[2 q"}, {0, "x"}}, {ch('x')}},
     {"marker_after_the_parameters_is_no_key", {{0, "\x1b[1;5?A\x1b[1?A"}, {0, "x"}}, {ch('x')}},
-    {"ctrl_and_alt_with_esc_prefix_back_tab", {{0, "\x1b\x1b[Z\x1b[1;5Z"}}, {special(165), special(148)}},
+    {"ctrl_and_alt_with_esc_prefix_back_tab",
+     {{0, "\x1b\x1b[Z\x1b[1;5Z"}},
+     {key(backTab, alt), key(backTab, ctrl)}},
     {"utf8_smallest_of_each_length",
      {{0, "\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80"}},
      {ch(0x80), ch(0x800), ch(0x10000)}},
@@ -160,11 +162,11 @@ const Case cases[] = {
     {"utf8_overlong_two_byte_leads_are_latin1", {{0, "\xC0\xC1"}}, {ch(0xC0), ch(0xC1)}},
     {"utf8_leads_past_f4_are_latin1", {{0, "\xF5\xFF"}}, {ch(0xF5), ch(0xFF)}},
     {"keypad_application_operators", {{0, "\x1bOj\x1bOk\x1bOo\x1bOX"}}, {ch('*'), ch('+'), ch('/'), ch('=')}},
-    {"ss3_with_one_and_a_modifier", {{0, "\x1bO1;5A"}}, {special(141)}},
+    {"ss3_with_one_and_a_modifier", {{0, "\x1bO1;5A"}}, {key(up, ctrl)}},
     {"linux_console_past_f5_dropped", {{0, "\x1b[[F"}, {0, "x"}}, {ch('x')}},
     {"unknown_ss3_final_dropped", {{0, "\x1bOz"}, {0, "x"}}, {ch('x')}},
     {"space_ends_a_broken_sequence_too", {{0, "\x1b[[ "}, {0, "x"}}, {ch('x')}},
-    {"vt220_shift_f6_and_f10", {{0, "\x1b[29~\x1b[34~"}}, {special(89), special(93)}},
+    {"vt220_shift_f6_and_f10", {{0, "\x1b[29~\x1b[34~"}}, {key(f6, shift), key(f10, shift)}},
     {"delete_byte_breaks_a_sequence", {{0, "\x1b[1\x7f"}}, {ch(127)}},
     {"character_breaks_a_sequence", {{0, "\x1b[1\xC3\xA9"}}, {ch(0xE9)}},
 };
@@ -178,14 +180,15 @@ const Case keyReports[] = {
     {"ctrl_shift_c", {{0, "\x1b[99;6u"}}, {ch(3)}},
     {"ctrl_specials", {{0, "\x1b[32;5u\x1b[91;5u\x1b[47;5u\x1b[50;5u"}}, {ch(0), ch(27), ch(31), ch(0)}},
     {"ctrl_backtick_and_ctrl_at", {{0, "\x1b[96;5u\x1b[64;5u\x1b[122;5u"}}, {ch(0), ch(0), ch(26)}},
-    {"alt_x", {{0, "\x1b[120;3u"}}, {special('x')}},
-    {"ctrl_alt_c", {{0, "\x1b[99;7u"}}, {special(3)}},
-    {"alt_esc", {{0, "\x1b[27;3u"}}, {special(27)}},
+    {"alt_x", {{0, "\x1b[120;3u"}}, {ch('x', alt)}},
+    {"ctrl_alt_c", {{0, "\x1b[99;7u"}}, {ch(3, alt)}},
+    {"alt_esc", {{0, "\x1b[27;3u"}}, {ch(27, alt)}},
     {"enter_tab_backspace", {{0, "\x1b[13u\x1b[9u\x1b[127u"}}, {ch(13), ch(9), ch(127)}},
-    {"shift_tab", {{0, "\x1b[9;2u"}}, {special(15)}},
+    {"shift_tab", {{0, "\x1b[9;2u"}}, {key(backTab, shift)}},
     {"ctrl_shift_tab_and_alt_shift_tab_are_back_tab",
      {{0, "\x1b[9;6u\x1b[9;4u\x1b[27;6;9~\x1b[27;4;9~"}},
-     {special(148), special(165), special(148), special(165)}},
+     {key(backTab, ctrl | shift), key(backTab, alt | shift), key(backTab, ctrl | shift),
+      key(backTab, alt | shift)}},
     {"shifted_code_out_of_range_or_a_surrogate_ignored",
      {{0, "\x1b[97:1114112;2u\x1b[97:55296;2u\x1b[97:0;2u"}},
      {ch('A'), ch('A'), ch('A')}},
@@ -194,8 +197,8 @@ const Case keyReports[] = {
     {"text_field_and_base_layout_key", {{0, "\x1b[1089::99;1;1089u"}}, {ch(1089)}},
     {"caps_and_num_lock_change_nothing",
      {{0, "\x1b[99;69u\x1b[97;129u\x1b[1;193A"}},
-     {ch(3), ch('a'), special(72)}},
-    {"repeat_is_a_press", {{0, "\x1b[97;1:2u\x1b[1;5:2A\x1b[15;1:2~"}}, {ch('a'), special(141), special(63)}},
+     {ch(3), ch('a'), key(up)}},
+    {"repeat_is_a_press", {{0, "\x1b[97;1:2u\x1b[1;5:2A\x1b[15;1:2~"}}, {ch('a'), key(up, ctrl), key(f5)}},
     {"press_with_explicit_event", {{0, "\x1b[97;1:1u"}}, {ch('a')}},
     {"releases_skipped", {{0, "\x1b[97;1:3u\x1b[1;5:3A\x1b[15;1:3~\x1b[27;1:3u"}, {0, "x"}}, {ch('x')}},
     {"modifier_and_lock_keys_alone_skipped",
@@ -208,21 +211,21 @@ const Case keyReports[] = {
      {ch('0'), ch('9'), ch('.'), ch('\r'), ch(',')}},
     {"keypad_navigation",
      {{0, "\x1b[57417u\x1b[57419u\x1b[57424u\x1b[57425u\x1b[57426u\x1b[57427u"}},
-     {special(75), special(72), special(79), special(82), special(83), special(76)}},
+     {key(left), key(up), key(end), key(insert), key(erase), key(begin)}},
     {"kitty_numbers_for_classic_keys",
      {{0, "\x1b[57344u\x1b[57349u\x1b[57352;5u\x1b[57364u"}},
-     {ch(27), special(83), special(141), special(59)}},
+     {ch(27), key(erase), key(up, ctrl), key(f1)}},
     {"f13_is_shift_f1_f25_is_ctrl_f1",
      {{0, "\x1b[57376u\x1b[57387u\x1b[57388u\x1b[57398u"}},
-     {special(84), special(136), special(94), special(137)}},
-    {"kitty_f3_form", {{0, "\x1b[13~\x1b[13;5~"}}, {special(61), special(96)}},
+     {key(f1, shift), key(f12, shift), key(f1, ctrl), key(f11, ctrl)}},
+    {"kitty_f3_form", {{0, "\x1b[13~\x1b[13;5~"}}, {key(f3), key(f3, ctrl)}},
     {"unicode_code_point", {{0, "\x1b[233u\x1b[128512u"}}, {ch(0xE9), ch(0x1F600)}},
     {"impossible_code_points_skipped", {{0, "\x1b[1114112u\x1b[55296u\x1b[0u\x1b[;5u"}, {0, "x"}}, {ch('x')}},
     {"split_report", {{0, "\x1b[9"}, {10, "9;"}, {10, "5u"}}, {ch(3)}},
     {"report_cut_by_pause", {{0, "\x1b[99;"}, {30, "x"}}, {ch('x')}},
     {"xterm_modify_other_keys",
      {{0, "\x1b[27;5;99~\x1b[27;3;120~\x1b[27;2;65~\x1b[27;5;13~"}},
-     {ch(3), special('x'), ch('A'), ch(13)}},
+     {ch(3), ch('x', alt), ch('A'), ch(13)}},
     {"xterm_format_other_keys_csi_u", {{0, "\x1b[99;5u"}}, {ch(3)}},
     {"replies_with_markers_skipped",
      {{0, "\x1b[?1u\x1b[?62;22c\x1b[>1;4000;29c\x1b[?2004;2$y"}, {0, "x"}},
@@ -250,11 +253,11 @@ const Case stringsAndPastes[] = {
     {"pause_past_bound_drops_it", {{0, "\x1b]1"}, {501, "z"}}, {ch('z')}},
     {"introducer_alone_is_alt",
      {{0, "\x1b]"}, {26, "x"}, {0, "\x1bP"}},
-     {special(']'), ch('x'), special('P')}},
+     {ch(']', alt), ch('x'), ch('P', alt)}},
     {"bel_ends_only_osc", {{0, "\x1bPabc\x07"}}, {ch(7)}},
     {"control_byte_cuts_a_string", {{0, "\x1b]11;rgb\x03"}}, {ch(3)}},
-    {"embedded_esc_starts_the_next_key", {{0, "\x1b]11;rgb\x1b[A"}}, {special(72)}},
-    {"embedded_esc_esc_is_alt", {{0, "\x1bPab\x1b\x1b[A"}}, {special(152)}},
+    {"embedded_esc_starts_the_next_key", {{0, "\x1b]11;rgb\x1b[A"}}, {key(up)}},
+    {"embedded_esc_esc_is_alt", {{0, "\x1bPab\x1b\x1b[A"}}, {key(up, alt)}},
     {"paste_skipped", {{0, "\x1b[200~1\r2 red\r\x1b[201~"}, {0, "x"}}, {ch('x')}},
     {"paste_starting_with_the_end_markers_tail", {{0, "\x1b[200~[201~x\x1b[201~"}, {0, "y"}}, {ch('y')}},
     {"paste_holding_escapes", {{0, "\x1b[200~a\x1b[A\x1b[20\x1b\x1b[201\x1b[201~"}, {0, "x"}}, {ch('x')}},
@@ -271,12 +274,10 @@ struct Patience {
   int timeLimit;
 };
 
-void PrintTo(const Patience &tested, std::ostream *out) { *out << tested.name; }
-
 class DecoderPatience : public testing::TestWithParam<Patience> {};
 
 TEST_P(DecoderPatience, AsksForTheRightTimeLimit) {
-  terminal::KeyDecoder decoder;
+  terminal::posix::KeyDecoder decoder;
   for (const char byte : GetParam().fed) {
     ASSERT_FALSE(decoder.feed(static_cast<unsigned char>(byte)));
   }
@@ -284,35 +285,35 @@ TEST_P(DecoderPatience, AsksForTheRightTimeLimit) {
 }
 
 const Patience patience[] = {
-    {"idle", "", terminal::noTimeLimit},
-    {"after_esc", "\x1b", terminal::escDelayMilliseconds},
-    {"in_a_sequence", "\x1b[1;5", terminal::escDelayMilliseconds},
-    {"after_a_string_introducer", "\x1b]", terminal::escDelayMilliseconds},
-    {"in_a_string", "\x1b]1", terminal::stringPauseMilliseconds},
-    {"at_a_string_terminator", "\x1bPx\x1b", terminal::stringPauseMilliseconds},
-    {"in_a_paste", "\x1b[200~abc", terminal::stringPauseMilliseconds},
+    {"idle", "", noTimeLimit},
+    {"after_esc", "\x1b", terminal::posix::escDelayMilliseconds},
+    {"in_a_sequence", "\x1b[1;5", terminal::posix::escDelayMilliseconds},
+    {"after_a_string_introducer", "\x1b]", terminal::posix::escDelayMilliseconds},
+    {"in_a_string", "\x1b]1", terminal::posix::stringPauseMilliseconds},
+    {"at_a_string_terminator", "\x1bPx\x1b", terminal::posix::stringPauseMilliseconds},
+    {"in_a_paste", "\x1b[200~abc", terminal::posix::stringPauseMilliseconds},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DecoderPatience, testing::ValuesIn(patience), CaseName());
 
 TEST(KeyDecoder, CompleteSequenceNeedsNoTimeOut) {
-  terminal::KeyDecoder decoder;
+  terminal::posix::KeyDecoder decoder;
   for (const char byte : std::string("\x1b[1;5")) {
     EXPECT_FALSE(decoder.feed(static_cast<unsigned char>(byte)));
     EXPECT_TRUE(decoder.midKey());
   }
-  EXPECT_EQ(decoder.feed('A'), special(141));
+  EXPECT_EQ(decoder.feed('A'), key(up, ctrl));
   EXPECT_FALSE(decoder.midKey());
 }
 
 TEST(KeyDecoder, IdleDecoderAsksForNoTimeLimit) {
   int limitAsked = 0;
-  const auto key = terminal::readKey([&](int limit) {
+  const auto key = terminal::posix::readKey([&](int limit) {
     limitAsked = limit;
     return Arrival{Arrival::Kind::byte, 'q'};
   });
   EXPECT_EQ(key, ch('q'));
-  EXPECT_EQ(limitAsked, terminal::noTimeLimit);
+  EXPECT_EQ(limitAsked, noTimeLimit);
 }
 
 } // namespace

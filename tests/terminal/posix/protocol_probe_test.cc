@@ -1,6 +1,6 @@
 #include "terminal/posix/protocol_probe.h"
 
-#include "case_name.h"
+#include "named_cases.h"
 #include "terminal/posix/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 
 namespace {
 
-using Answer = terminal::ProtocolProbe::Answer;
+using tests::PrintTo;
+
+using Answer = terminal::posix::ProtocolProbe::Answer;
 
 // Bytes from the terminal, afterMs after the piece before, all at once.
 struct Piece {
@@ -33,7 +35,7 @@ void PrintTo(const Outcome &outcome, std::ostream *out) {
 // Plays the pieces to a probe as the start-up and the first waits would,
 // keeping its own clock, until no reply can come any more.
 Outcome play(const std::vector<Piece> &pieces) {
-  terminal::ProtocolProbe probe;
+  terminal::posix::ProtocolProbe probe;
   Outcome outcome{Answer::unknown, -1, ""};
   int now = 0;
   int due = 0;
@@ -45,7 +47,7 @@ Outcome play(const std::vector<Piece> &pieces) {
   for (const Piece &piece : pieces) {
     due += piece.afterMs;
     for (const char byte : piece.bytes) {
-      for (int limit = probe.timeLimit(now); limit != terminal::noTimeLimit && now + limit < due;
+      for (int limit = probe.timeLimit(now); limit != terminal::posix::noTimeLimit && now + limit < due;
            limit = probe.timeLimit(now)) {
         now += limit;
         outcome.typed += probe.timeOut(now);
@@ -69,8 +71,6 @@ struct Case {
   std::vector<Piece> pieces;
   Outcome expected;
 };
-
-void PrintTo(const Case &tested, std::ostream *out) { *out << tested.name; }
 
 class Probing : public testing::TestWithParam<Case> {};
 
@@ -97,14 +97,14 @@ const Case cases[] = {
     {"lone_esc_typed_is_let_go_after_the_esc_delay",
      {{0, "\x1b"}, {40, xterm}},
      {Answer::doesNot, 40, "\x1b"}},
-    {"answers_neither", {}, {Answer::doesNot, terminal::answerMilliseconds, ""}},
+    {"answers_neither", {}, {Answer::doesNot, terminal::posix::answerMilliseconds, ""}},
     {"answers_at_199_ms", {{199, kitty}}, {Answer::speaks, 199, ""}},
     {"attributes_at_201_ms_come_too_late_to_count",
      {{199, "\x1b[?1u"}, {2, "\x1b[?62;c"}},
-     {Answer::doesNot, terminal::answerMilliseconds, ""}},
+     {Answer::doesNot, terminal::posix::answerMilliseconds, ""}},
     {"a_late_reply_is_still_kept_out", {{600, xterm}, {10, "x"}}, {Answer::doesNot, 200, "x"}},
     {"a_reply_past_the_bound_is_typed",
-     {{terminal::lateReplyMilliseconds + 1, "\x1b[?62c"}},
+     {{terminal::posix::lateReplyMilliseconds + 1, "\x1b[?62c"}},
      {Answer::doesNot, 200, "\x1b[?62c"}},
 };
 

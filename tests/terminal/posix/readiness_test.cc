@@ -9,9 +9,9 @@
 
 namespace {
 
-using terminal::Direction;
-using terminal::Readiness;
-using terminal::waitUntilReady;
+using terminal::posix::Direction;
+using terminal::posix::Readiness;
+using terminal::posix::waitUntilReady;
 
 class Pipe : public testing::Test {
 public:

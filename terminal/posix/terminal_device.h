@@ -4,21 +4,20 @@
 #include "terminal/posix/file_descriptor.h"
 #include "terminal/posix/key_decoder.h"
 #include "terminal/posix/protocol_probe.h"
+#include "terminal/posix/raw_input.h"
 #include "terminal/posix/terminal_hold.h"
 #include "terminal/streams.h"
-#include "terminal/terminal.h"
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace terminal {
+namespace terminal::posix {
 
-// The program's controlling terminal, reached through /dev/tty so that it
-// serves with standard input and output redirected. Without one, or without
-// a hold on it (an orphaned job), clearing does nothing and a wait returns -1
-// at once.
+// The program's controlling terminal, reached through /dev/tty. Without one,
+// or without a hold on it (an orphaned job), clearing does nothing and no
+// raw input can be held.
 //
 // At the start it asks the terminal whether it speaks kitty's keyboard
 // protocol, with the terminal out of echo and line input until the answer
@@ -27,15 +26,18 @@ namespace terminal {
 // the user typed meanwhile is kept, in order: for the waits, and what the
 // first wait leaves goes to the standard input, input, when that is this
 // terminal.
-class ControllingTerminal final : public Terminal {
+class TerminalDevice {
 public:
-  explicit ControllingTerminal(BufferedInput &input);
-  ControllingTerminal(const ControllingTerminal &) = delete;
-  ControllingTerminal &operator=(const ControllingTerminal &) = delete;
-  ~ControllingTerminal() override;
+  explicit TerminalDevice(BufferedInput &input);
+  TerminalDevice(const TerminalDevice &) = delete;
+  TerminalDevice &operator=(const TerminalDevice &) = delete;
+  ~TerminalDevice();
 
-  void clearScreen() override;
-  int waitForKey() override;
+  void clearScreen();
+  // Raw input for one wait; not active when the terminal cannot be used.
+  RawInput holdRawInput();
+  // One key press, read with the input held raw; empty if the terminal fails.
+  std::optional<Key> readKey();
 
 private:
   enum class Heard : std::uint8_t { byte, pause, timedOut, failure };
@@ -55,7 +57,6 @@ private:
   ProtocolProbe probe_;
   std::optional<std::chrono::steady_clock::time_point> askedAt_;
   std::string typedAhead_; // typed while the program asked
-  PendingCode pendingCode_;
 };
 
-} // namespace terminal
+} // namespace terminal::posix

@@ -8,6 +8,8 @@
 //   console_test wait     waits for a key, for the Ctrl+Break check
 
 #include "terminal/controlling_terminal.h"
+#include "terminal/descriptor_io.h"
+#include "terminal/streams.h"
 #include "terminal/windows/console_handle.h"
 
 #include <windows.h>
@@ -130,7 +132,8 @@ void checkWaits(Checks &checks, HANDLE console, const Case &tested) {
   FlushConsoleInputBuffer(console);
   DWORD before = 0;
   GetConsoleMode(console, &before);
-  terminal::ControllingTerminal terminal;
+  terminal::BufferedInput input(terminal::standardInput); // left alone: the console is asked nothing
+  terminal::ControllingTerminal terminal(input);
   Injection injection{console, tested.records};
   HANDLE writer = CreateThread(nullptr, 0, inject, &injection, 0, nullptr);
   std::vector<int> results;
@@ -148,13 +151,14 @@ void checkWaits(Checks &checks, HANDLE console, const Case &tested) {
 
 // Leaves text in other colours, clears, and reads every cell back.
 void checkClear(Checks &checks) {
-  const terminal::ConsoleHandle screenHandle(L"CONOUT$");
+  const terminal::windows::ConsoleHandle screenHandle(L"CONOUT$");
   HANDLE screen = screenHandle.get();
   CONSOLE_SCREEN_BUFFER_INFO info{};
   GetConsoleScreenBufferInfo(screen, &info);
   const WORD startColours = FOREGROUND_GREEN | BACKGROUND_BLUE;
   SetConsoleTextAttribute(screen, startColours);
-  terminal::ControllingTerminal terminal; // takes the colours now in effect
+  terminal::BufferedInput input(terminal::standardInput); // left alone: the console is asked nothing
+  terminal::ControllingTerminal terminal(input);          // takes the colours now in effect
   SetConsoleTextAttribute(screen, FOREGROUND_RED | BACKGROUND_GREEN | FOREGROUND_INTENSITY);
   DWORD done = 0;
   const std::wstring_view junk = L"left over";
@@ -182,7 +186,7 @@ void checkClear(Checks &checks) {
 }
 
 int printMode() {
-  const terminal::ConsoleHandle console(L"CONIN$");
+  const terminal::windows::ConsoleHandle console(L"CONIN$");
   DWORD mode = 0;
   if (GetConsoleMode(console.get(), &mode) == 0) {
     return 1;
@@ -194,7 +198,8 @@ int printMode() {
 // The program's own wait, in a process of its own for the console's
 // Ctrl+Break to end.
 int waitForever() {
-  terminal::ControllingTerminal terminal;
+  terminal::BufferedInput input(terminal::standardInput); // left alone: the console is asked nothing
+  terminal::ControllingTerminal terminal(input);
   terminal.waitForKey();
   std::printf("the wait ended\n");
   return 0;
@@ -264,7 +269,7 @@ int main(int argc, char **argv) {
   if (command == "wait") {
     return waitForever();
   }
-  const terminal::ConsoleHandle console(L"CONIN$");
+  const terminal::windows::ConsoleHandle console(L"CONIN$");
   Checks checks;
   checks.expect(static_cast<bool>(console), "a console to test in");
   if (!console) {

@@ -1,4 +1,4 @@
-#include "terminal/keys.h"
+#include "terminal/second_codes.h"
 
 #include <array>
 #include <cstddef>
@@ -12,8 +12,8 @@ struct Codes {
   int plain, shift, ctrl, alt;
 };
 
-// Indexed by SpecialKey. The values follow the PC keyboard's extended codes.
-constexpr std::array<Codes, 24> codeTable{{
+// Indexed by SpecialKey.
+constexpr std::array<Codes, 24> secondCodes{{
     {72, 72, 141, 152},   // up
     {80, 80, 145, 160},   // down
     {77, 77, 116, 157},   // right
@@ -40,33 +40,32 @@ constexpr std::array<Codes, 24> codeTable{{
     {134, 136, 138, 140}, // F12
 }};
 
+bool leavesSecondCode(const Key &key) { return key.kind == Key::Kind::special || key.modifiers.alt; }
+
 } // namespace
 
-SpecialKey functionKey(int index) {
-  return static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + index);
-}
-
-int secondCode(SpecialKey key, Modifiers modifiers) {
-  const Codes &codes = codeTable.at(static_cast<std::size_t>(key));
-  if (modifiers.alt) {
+int secondCode(const Key &key) {
+  if (key.kind == Key::Kind::character) {
+    return key.codePoint <= 0xFF ? key.codePoint : 0;
+  }
+  const Codes &codes = secondCodes.at(static_cast<std::size_t>(key.special));
+  if (key.modifiers.alt) {
     return codes.alt;
   }
-  if (modifiers.ctrl) {
+  if (key.modifiers.ctrl) {
     return codes.ctrl;
   }
-  return modifiers.shift ? codes.shift : codes.plain;
+  return key.modifiers.shift ? codes.shift : codes.plain;
 }
-
-int secondCodeForAlt(int codePoint) { return codePoint <= 0xFF ? codePoint : 0; }
 
 std::optional<int> PendingCode::take() { return std::exchange(code_, std::nullopt); }
 
-int PendingCode::answer(Key key) {
-  if (key.kind == Key::Kind::special) {
-    code_ = key.code;
+int PendingCode::answer(const Key &key) {
+  if (leavesSecondCode(key)) {
+    code_ = secondCode(key);
     return 0;
   }
-  return key.code;
+  return key.codePoint;
 }
 
 } // namespace terminal

@@ -1,9 +1,9 @@
-#include "terminal/posix/raw_mode.h"
+#include "terminal/posix/raw_input.h"
 
 #include "terminal/descriptor_io.h"
 #include "terminal/posix/terminal_hold.h"
 
-namespace terminal {
+namespace terminal::posix {
 
 namespace {
 
@@ -17,9 +17,9 @@ termios rawFrom(termios mode) {
 
 } // namespace
 
-RawMode::RawMode(int tty, bool escapes) : tty_(tty), escapes_(escapes) {
+RawInput::RawInput(int tty, bool escapes) : tty_(tty), escapes_(escapes) {
   // Read in the foreground only: in the background it would be the shell's mode.
-  if (!awaitForeground(tty_) || ::tcgetattr(tty_, &saved_) != 0) {
+  if (tty_ < 0 || !awaitForeground(tty_) || ::tcgetattr(tty_, &saved_) != 0) {
     return;
   }
   const termios raw = rawFrom(saved_);
@@ -35,9 +35,9 @@ RawMode::RawMode(int tty, bool escapes) : tty_(tty), escapes_(escapes) {
   active_ = true;
 }
 
-RawMode::~RawMode() { restore(); }
+RawInput::~RawInput() { restore(); }
 
-bool RawMode::restore() {
+bool RawInput::restore() {
   if (!active_) {
     return true;
   }
@@ -50,4 +50,4 @@ bool RawMode::restore() {
   return restored;
 }
 
-} // namespace terminal
+} // namespace terminal::posix

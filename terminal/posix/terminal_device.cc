@@ -1,7 +1,6 @@
-#include "terminal/posix/controlling_terminal.h"
+#include "terminal/posix/terminal_device.h"
 
 #include "terminal/descriptor_io.h"
-#include "terminal/posix/raw_mode.h"
 #include "terminal/posix/readiness.h"
 
 #include <fcntl.h>
@@ -13,7 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace terminal {
+namespace terminal::posix {
 
 namespace {
 
@@ -62,7 +61,7 @@ bool inputIsTheTerminal() { return ::isatty(standardInput) == 1 && ::tcgetpgrp(s
 
 } // namespace
 
-ControllingTerminal::ControllingTerminal(BufferedInput &input)
+TerminalDevice::TerminalDevice(BufferedInput &input)
     : standardInput_(input), tty_(openTerminal()), escapes_(tty_ && understandsEscapes()), hold_(tty_.get()) {
   if (escapes_ && hold_.taken()) {
     ask();
@@ -71,8 +70,8 @@ ControllingTerminal::ControllingTerminal(BufferedInput &input)
 
 // Before the clear, so that a terminal that takes a question for something
 // else (st restores the cursor) has the screen cleared right after it.
-void ControllingTerminal::ask() {
-  RawMode asking(tty_.get(), false); // so that no reply is echoed
+void TerminalDevice::ask() {
+  RawInput asking(tty_.get(), false); // so that no reply is echoed
   if (!asking.active() || !writeAll(tty_.get(), protocolQuery)) {
     return;
   }
@@ -87,18 +86,18 @@ void ControllingTerminal::ask() {
   // streams; a late reply is taken in by the first wait.
 }
 
-int ControllingTerminal::sinceAsked() const {
+int TerminalDevice::sinceAsked() const {
   const auto elapsed = std::chrono::steady_clock::now() - *askedAt_;
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-bool ControllingTerminal::probing() const { return askedAt_ && !probe_.settled(); }
+bool TerminalDevice::probing() const { return askedAt_ && !probe_.settled(); }
 
 // One byte or one pause from the terminal, through the probe, which keeps
 // the replies and hands on what the user typed. The pause is the caller's
 // when its time limit is the sooner; the probe's own (the answer's, a held
 // Esc's) is no pause to the caller.
-ControllingTerminal::Heard ControllingTerminal::listen(int timeLimit) {
+TerminalDevice::Heard TerminalDevice::listen(int timeLimit) {
   const int limit = sooner(timeLimit, probe_.timeLimit(sinceAsked()));
   const Arrival arrival = readByte(tty_.get(), limit);
   switch (arrival.kind) {
@@ -113,7 +112,7 @@ ControllingTerminal::Heard ControllingTerminal::listen(int timeLimit) {
 
 // The next byte for a wait: first what was typed while the program asked,
 // then the terminal's, with replies kept out while they may still come.
-Arrival ControllingTerminal::nextByte(int timeLimit) {
+Arrival TerminalDevice::nextByte(int timeLimit) {
   while (typedAhead_.empty()) {
     if (!probing()) {
       return readByte(tty_.get(), timeLimit);
@@ -131,48 +130,36 @@ Arrival ControllingTerminal::nextByte(int timeLimit) {
   return {Arrival::Kind::byte, byte};
 }
 
-void ControllingTerminal::takeInLateReplies() {
+void TerminalDevice::takeInLateReplies() {
   while (!probe_.replied() && probing() && listen(noTimeLimit) != Heard::failure) {
   }
 }
 
 // A program that ends within a second of asking still takes in a late reply,
 // which would otherwise show at the shell's prompt.
-ControllingTerminal::~ControllingTerminal() {
+TerminalDevice::~TerminalDevice() {
   if (probing() && !probe_.replied()) {
-    const RawMode quiet(tty_.get(), false);
+    const RawInput quiet(tty_.get(), false);
     takeInLateReplies();
   }
 }
 
-void ControllingTerminal::clearScreen() {
+void TerminalDevice::clearScreen() {
   if (escapes_ && hold_.taken()) {
     writeAll(tty_.get(), "\x1b[H\x1b[2J");
   }
 }
 
-int ControllingTerminal::waitForKey() {
-  if (const std::optional<int> code = pendingCode_.take()) {
-    return *code;
-  }
-  if (!hold_.taken()) {
-    return -1;
-  }
-  RawMode raw(tty_.get(), keyboardProtocol_);
-  if (!raw.active()) {
-    return -1;
-  }
-  const std::optional<Key> key = readKey([this](int timeLimit) { return nextByte(timeLimit); });
+RawInput TerminalDevice::holdRawInput() { return {hold_.taken() ? tty_.get() : -1, keyboardProtocol_}; }
+
+std::optional<Key> TerminalDevice::readKey() {
+  const std::optional<Key> key = posix::readKey([this](int timeLimit) { return nextByte(timeLimit); });
   takeInLateReplies();
-  const bool restored = raw.restore();
   if (inputIsTheTerminal() && !typedAhead_.empty()) {
     standardInput_.prepend(typedAhead_);
     typedAhead_.clear();
   }
-  if (!restored || !key) {
-    return -1;
-  }
-  return pendingCode_.answer(*key);
+  return key;
 }
 
-} // namespace terminal
+} // namespace terminal::posix

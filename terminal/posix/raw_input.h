@@ -2,20 +2,20 @@
 
 #include <termios.h>
 
-namespace terminal {
+namespace terminal::posix {
 
 // Holds the terminal in raw input for as long as it lives: no echo, no line
 // editing, and no keys that signal or stop the program, so every key reaches
 // the reader; with escapes, also kitty's disambiguated keys, so that a lone
 // Esc needs no delay. Nothing already typed is discarded on the way in or
 // out. The terminal's hold puts the saved mode back should a signal end or
-// stop the program meanwhile.
-class RawMode {
+// stop the program meanwhile. On no terminal (tty below 0) it is not active.
+class RawInput {
 public:
-  RawMode(int tty, bool escapes);
-  RawMode(const RawMode &) = delete;
-  RawMode &operator=(const RawMode &) = delete;
-  ~RawMode();
+  RawInput(int tty, bool escapes);
+  RawInput(const RawInput &) = delete;
+  RawInput &operator=(const RawInput &) = delete;
+  ~RawInput();
 
   [[nodiscard]] bool active() const { return active_; }
 
@@ -29,4 +29,4 @@ private:
   bool active_ = false;
 };
 
-} // namespace terminal
+} // namespace terminal::posix

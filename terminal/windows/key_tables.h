@@ -5,20 +5,10 @@
 #include <cstdint>
 #include <optional>
 
-namespace terminal {
-
-// What a wait looks at in one Windows console input record, copied out of it
-// so that reading it needs no Windows header and its cases can be tested on
-// any platform. The numbers are the console's own: its virtual-key codes and
-// the bits of its control-key state.
-struct ConsoleRecord {
-  enum class Kind : std::uint8_t { key, mouse, windowSize, menu, focus };
-  Kind kind = Kind::key;
-  bool keyDown = true;
-  std::uint16_t virtualKey = 0;
-  char16_t character = 0; // one UTF-16 unit; 0 when the key types none
-  std::uint32_t controlKeys = 0;
-};
+// The console's own numbers that the key decoder reads: its virtual-key codes
+// and the bits of its control-key state, copied here so that decoding needs
+// no Windows header and can be tested on any platform.
+namespace terminal::windows {
 
 namespace controlKey {
 inline constexpr std::uint32_t rightAlt = 0x0001;
@@ -53,20 +43,11 @@ inline constexpr std::uint16_t f12 = 0x7B;
 inline constexpr std::uint16_t f24 = 0x87;
 } // namespace virtualKey
 
-// Turns console input records into key presses, one record at a time, as the
-// POSIX key decoder turns bytes into them. It does no I/O: the caller feeds
-// each record as it is read. A record yields at most one key; the others
-// (releases, mouse, window, focus and menu records, Shift, Ctrl or Alt alone,
-// the first half of a surrogate pair) yield nothing.
-class RecordDecoder {
-public:
-  std::optional<Key> feed(const ConsoleRecord &record);
+// The special key a virtual key stands for (F13-F24 are Shift+F1-F12, as on
+// other terminals); nothing for a key that types characters or none.
+std::optional<Key> keyForVirtualKey(std::uint16_t key);
 
-private:
-  std::optional<Key> typed(const ConsoleRecord &record);
-  std::optional<int> codePoint(char16_t unit);
+// The modifiers in a control-key state; the locks change nothing.
+Modifiers modifiersHeld(std::uint32_t controlKeys);
 
-  char16_t highSurrogate_ = 0; // waiting for the pair's second half
-};
-
-} // namespace terminal
+} // namespace terminal::windows

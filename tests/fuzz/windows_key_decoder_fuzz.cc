@@ -2,22 +2,19 @@
 // input bytes: the kind and key-down flag, the virtual key, the character's
 // two bytes, and the control-key state's two bytes and the virtual key's
 // high byte.
-#include "terminal/windows/key_record.h"
+#include "terminal/second_codes.h"
+#include "terminal/windows/key_decoder.h"
+
+#include "fuzz/require.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 
 namespace {
 
-using terminal::ConsoleRecord;
 using terminal::Key;
-
-void require(bool holds) {
-  if (!holds) {
-    std::abort();
-  }
-}
+using terminal::windows::ConsoleRecord;
 
 ConsoleRecord recordFrom(const std::uint8_t *bytes) {
   return {.kind = static_cast<ConsoleRecord::Kind>(bytes[0] % 5),
@@ -32,7 +29,7 @@ ConsoleRecord recordFrom(const std::uint8_t *bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   constexpr std::size_t recordSize = 7;
   constexpr std::uint16_t alt = 0x12;
-  terminal::RecordDecoder decoder;
+  terminal::windows::KeyDecoder decoder;
   for (std::size_t at = 0; at + recordSize <= size; at += recordSize) {
     const ConsoleRecord record = recordFrom(data + at);
     const auto key = decoder.feed(record);
@@ -41,11 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     require(record.kind == ConsoleRecord::Kind::key);
     require(record.keyDown || (record.virtualKey == alt && record.character != 0));
-    if (key->kind == Key::Kind::special) {
-      require(key->code >= 0 && key->code <= 0xFF); // the code a later wait returns
-    } else {
-      require(key->code > 0 && key->code <= 0x10FFFF);
-      require(key->code < 0xD800 || key->code > 0xDFFF); // never half a surrogate pair
+    terminal::PendingCode pending;
+    const int first = pending.answer(*key);
+    const std::optional<int> second = pending.take();
+    require(!second || (first == 0 && *second >= 0 && *second <= 0xFF)); // the code a later wait returns
+    if (key->kind == Key::Kind::character) {
+      require(key->codePoint > 0 && key->codePoint <= 0x10FFFF);
+      require(key->codePoint < 0xD800 || key->codePoint > 0xDFFF); // never half a surrogate pair
     }
   }
   return 0;

@@ -1,15 +1,12 @@
-#include "terminal/windows/input_mode.h"
+#include "terminal/windows/terminal_hold.h"
 
 #include <windows.h>
 
 #include <atomic>
 
-namespace terminal {
+namespace terminal::windows {
 
 namespace {
-
-// Not in older SDK headers: keys as escape sequences in the records.
-constexpr DWORD virtualTerminalInput = 0x0200;
 
 // What the console's control handler, which runs on a thread of its own,
 // must put back; set only while a wait holds the input raw.
@@ -47,35 +44,15 @@ BOOL WINAPI putBackOnEnding(DWORD event) {
 
 } // namespace
 
-RawInput::RawInput(void *console) : console_(console) {
-  DWORD saved = 0;
-  if (GetConsoleMode(console_, &saved) == 0) {
-    return;
-  }
-  saved_ = saved;
-  const DWORD raw =
-      saved & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT | virtualTerminalInput);
+TerminalHold::TerminalHold() { SetConsoleCtrlHandler(putBackOnEnding, TRUE); }
+
+TerminalHold::~TerminalHold() { SetConsoleCtrlHandler(putBackOnEnding, FALSE); }
+
+void TerminalHold::beginWait(void *console, unsigned long saved) {
   heldMode = saved;
-  heldConsole = console_;
-  active_ = SetConsoleMode(console_, raw) != 0;
-  if (!active_) {
-    heldConsole = nullptr;
-  }
+  heldConsole = console;
 }
 
-RawInput::~RawInput() { restore(); }
+void TerminalHold::endWait() { heldConsole = nullptr; }
 
-bool RawInput::restore() {
-  if (!active_) {
-    return true;
-  }
-  active_ = false;
-  heldConsole = nullptr;
-  return SetConsoleMode(console_, saved_) != 0;
-}
-
-EndingWatch::EndingWatch() { SetConsoleCtrlHandler(putBackOnEnding, TRUE); }
-
-EndingWatch::~EndingWatch() { SetConsoleCtrlHandler(putBackOnEnding, FALSE); }
-
-} // namespace terminal
+} // namespace terminal::windows

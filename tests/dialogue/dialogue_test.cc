@@ -2,7 +2,7 @@
 
 #include "dialogue/dialogue_fixture.h"
 
-#include "case_name.h"
+#include "named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <string>
 
 namespace {
+
+using tests::PrintTo;
 
 const std::string menu = "\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n<key>";
 const std::string chairPrompts = "\nEnter dimensions in inches\nEnter length :Enter width :Enter height :"
@@ -30,9 +32,6 @@ struct Case {
   std::string transcript;
   int status;
 };
-
-// Names the case alone where a test's description shows its parameter.
-void PrintTo(const Case &tested, std::ostream *out) { *out << tested.name; }
 
 class PurchaseDialogue : public testing::TestWithParam<Case> {};
 

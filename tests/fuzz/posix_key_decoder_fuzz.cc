@@ -2,25 +2,31 @@
 // read in pairs: a control byte, whose low bit says that the Esc delay passes
 // first, then the byte that arrives.
 #include "terminal/posix/key_decoder.h"
+#include "terminal/second_codes.h"
+
+#include "fuzz/require.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 
 namespace {
 
 using terminal::Key;
 
-void require(bool holds) {
-  if (!holds) {
-    std::abort();
-  }
+// The codes the waits return for a key: a code point, then at most one byte.
+void requireSoundCodes(const Key &key) {
+  terminal::PendingCode pending;
+  const int first = pending.answer(key);
+  const std::optional<int> second = pending.take();
+  require(first >= 0 && first <= 0x10FFFF);
+  require(!second || (first == 0 && *second >= 0 && *second <= 0xFF));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  terminal::KeyDecoder decoder;
+  terminal::posix::KeyDecoder decoder;
   std::size_t bytesFed = 0;
   std::size_t keys = 0;
   const auto check = [&](const std::optional<Key> &key) {
@@ -29,11 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     ++keys;
     require(!decoder.midKey()); // a key never leaves part of the next one read
-    if (key->kind == Key::Kind::special) {
-      require(key->code >= 0 && key->code <= 0xFF); // the code a later wait returns
-    } else {
-      require(key->code >= 0 && key->code <= 0x10FFFF);
-    }
+    requireSoundCodes(*key);
     require(keys <= bytesFed); // no byte makes more than one key
   };
   for (std::size_t i = 0; i + 1 < size; i += 2) {
@@ -43,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     ++bytesFed;
     check(decoder.feed(data[i + 1]));
-    require((decoder.timeLimit() == terminal::noTimeLimit) == !decoder.midKey());
+    require((decoder.timeLimit() == terminal::posix::noTimeLimit) == !decoder.midKey());
   }
   if (decoder.midKey()) {
     check(decoder.timeOut());

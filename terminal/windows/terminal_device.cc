@@ -1,12 +1,13 @@
-#include "terminal/windows/controlling_terminal.h"
+#include "terminal/windows/terminal_device.h"
 
-#include "terminal/windows/key_record.h"
+#include "terminal/windows/key_decoder.h"
+#include "terminal/windows/key_tables.h"
 
 #include <windows.h>
 
 #include <optional>
 
-namespace terminal {
+namespace terminal::windows {
 
 namespace {
 
@@ -30,21 +31,6 @@ ConsoleRecord fieldsOf(const INPUT_RECORD &record) {
           .virtualKey = key.wVirtualKeyCode,
           .character = static_cast<char16_t>(key.uChar.UnicodeChar),
           .controlKeys = key.dwControlKeyState};
-}
-
-// Reads one record at a time, so that whatever follows the key stays queued.
-std::optional<Key> readKey(HANDLE console) {
-  RecordDecoder decoder;
-  for (;;) {
-    INPUT_RECORD record{};
-    DWORD read = 0;
-    if (ReadConsoleInputW(console, &record, 1, &read) == 0 || read != 1) {
-      return std::nullopt;
-    }
-    if (const std::optional<Key> key = decoder.feed(fieldsOf(record))) {
-      return key;
-    }
-  }
 }
 
 std::uint16_t currentColours(HANDLE screen) {
@@ -71,10 +57,10 @@ static_assert(virtualKey::tab == VK_TAB && virtualKey::clear == VK_CLEAR && virt
               virtualKey::numpad0 == VK_NUMPAD0 && virtualKey::numpad9 == VK_NUMPAD9 &&
               virtualKey::f1 == VK_F1 && virtualKey::f12 == VK_F12 && virtualKey::f24 == VK_F24);
 
-ControllingTerminal::ControllingTerminal()
+TerminalDevice::TerminalDevice(BufferedInput & /*input*/)
     : input_(L"CONIN$"), screen_(L"CONOUT$"), colours_(currentColours(screen_.get())) {}
 
-void ControllingTerminal::clearScreen() {
+void TerminalDevice::clearScreen() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!screen_ || GetConsoleScreenBufferInfo(screen_.get(), &info) == 0) {
     return;
@@ -87,22 +73,21 @@ void ControllingTerminal::clearScreen() {
   SetConsoleCursorPosition(screen_.get(), topLeft);
 }
 
-int ControllingTerminal::waitForKey() {
-  if (const std::optional<int> code = pendingCode_.take()) {
-    return *code;
+RawInput TerminalDevice::holdRawInput() { return RawInput(input_.get()); }
+
+// Reads one record at a time, so that whatever follows the key stays queued.
+std::optional<Key> TerminalDevice::readKey() {
+  KeyDecoder decoder;
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD read = 0;
+    if (ReadConsoleInputW(input_.get(), &record, 1, &read) == 0 || read != 1) {
+      return std::nullopt;
+    }
+    if (const std::optional<Key> key = decoder.feed(fieldsOf(record))) {
+      return key;
+    }
   }
-  if (!input_) {
-    return -1;
-  }
-  RawInput raw(input_.get());
-  if (!raw.active()) {
-    return -1;
-  }
-  const std::optional<Key> key = readKey(input_.get());
-  if (!raw.restore() || !key) {
-    return -1;
-  }
-  return pendingCode_.answer(*key);
 }
 
-} // namespace terminal
+} // namespace terminal::windows

@@ -1,0 +1,77 @@
+// The same key, as a POSIX terminal sends it and as the Windows console
+// reports it, gives the same codes to the waits.
+#include "terminal/posix/key_decoder.h"
+#include "terminal/windows/key_decoder.h"
+
+#include "named_cases.h"
+#include "terminal/waits.h"
+#include "terminal/windows/console_records.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace console_records;
+using terminal::Key;
+using tests::PrintTo;
+
+std::vector<Key> keysFromBytes(const std::string &bytes) {
+  terminal::posix::KeyDecoder decoder;
+  std::vector<Key> keys;
+  for (const char byte : bytes) {
+    if (const auto key = decoder.feed(static_cast<unsigned char>(byte))) {
+      keys.push_back(*key);
+    }
+  }
+  return keys;
+}
+
+std::optional<Key> keyFromRecord(const ConsoleRecord &record) {
+  return terminal::windows::KeyDecoder().feed(record);
+}
+
+struct SameKey {
+  const char *name;
+  std::string bytes;
+  ConsoleRecord record;
+};
+
+class BothPlatforms : public testing::TestWithParam<SameKey> {};
+
+TEST_P(BothPlatforms, GiveTheSameCodes) {
+  const std::optional<Key> fromRecord = keyFromRecord(GetParam().record);
+  const std::vector<Key> fromBytes = keysFromBytes(GetParam().bytes);
+  ASSERT_TRUE(fromRecord);
+  ASSERT_EQ(fromBytes.size(), 1U);
+  EXPECT_EQ(waitsFor(fromBytes), waitsFor({*fromRecord}));
+}
+
+const SameKey sameKeys[] = {
+    {"letter", "q", letter('q')},
+    {"ctrl_c", "\x03", press(vkC, u'\x03', held::leftCtrl)},
+    {"accented_letter", "\xC3\xA9", press(0xDE, u'\u00e9')},
+    {"up", "\x1b[A", press(vk::up, 0)},
+    {"ctrl_left", "\x1b[1;5D", press(vk::left, 0, held::leftCtrl)},
+    {"alt_page_down", "\x1b[6;3~", press(vk::pageDown, 0, held::leftAlt)},
+    {"shift_delete", "\x1b[3;2~", press(vk::erase, 0, held::shift)},
+    {"home", "\x1b[H", press(vk::home, 0)},
+    {"insert", "\x1b[2~", press(vk::insert, 0)},
+    {"keypad_5", "\x1b[E", press(vk::clear)},
+    {"f1", "\x1bOP", press(vk::f1)},
+    {"shift_f5", "\x1b[15;2~", press(0x74, 0, held::shift)},
+    {"ctrl_f11", "\x1b[23;5~", press(0x7A, 0, held::rightCtrl)},
+    {"alt_f12", "\x1b[24;3~", press(vk::f12, 0, held::leftAlt)},
+    {"shift_tab", "\x1b[Z", press(vk::tab, u'\t', held::shift)},
+    // With Ctrl the console types no character for Tab.
+    {"ctrl_shift_tab", "\x1b[9;6u", press(vk::tab, 0, held::shift | held::leftCtrl)},
+    {"alt_shift_tab", "\x1b[27;4;9~", press(vk::tab, u'\t', held::shift | held::leftAlt)},
+    {"alt_x", "\x1bx", press('X', u'x', held::leftAlt)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, BothPlatforms, testing::ValuesIn(sameKeys), CaseName());
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "terminal/second_codes.h"
+
+#include "named_cases.h"
+#include "terminal/key_notation.h"
+#include "terminal/waits.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace key_notation;
+using terminal::Key;
+using tests::PrintTo;
+
+struct Case {
+  const char *name;
+  std::vector<Key> keys;
+  std::vector<int> waits;
+};
+
+class SecondCodes : public testing::TestWithParam<Case> {};
+
+TEST_P(SecondCodes, WaitsReturnTheseCodes) { EXPECT_EQ(waitsFor(GetParam().keys), GetParam().waits); }
+
+const Case cases[] = {
+    {"character", {ch('a')}, {'a'}},
+    {"ctrl_space_is_0_and_leaves_nothing", {ch(0), ch('b')}, {0, 'b'}},
+    {"alt_character", {ch('x', alt)}, {0, 'x'}},
+    {"alt_latin1_character", {ch(0xE9, alt)}, {0, 0xE9}},
+    {"alt_wider_character_leaves_0", {ch(0x20AC, alt)}, {0, 0}},
+    {"alt_esc", {ch(27, alt)}, {0, 27}},
+    {"cursor_keys", {key(up), key(down), key(right), key(left)}, {0, 72, 0, 80, 0, 77, 0, 75}},
+    {"shift_changes_no_cursor_key", {key(up, shift), key(erase, shift)}, {0, 72, 0, 83}},
+    {"ctrl_cursor_keys",
+     {key(up, ctrl), key(down, ctrl), key(right, ctrl), key(left, ctrl)},
+     {0, 141, 0, 145, 0, 116, 0, 115}},
+    {"alt_cursor_keys",
+     {key(up, alt), key(down, alt), key(right, alt), key(left, alt)},
+     {0, 152, 0, 160, 0, 157, 0, 155}},
+    {"alt_before_ctrl_before_shift",
+     {key(up, ctrl | alt), key(erase, ctrl | alt | shift), key(f1, ctrl | shift)},
+     {0, 152, 0, 163, 0, 94}},
+    {"home_end_pages", {key(home), key(end), key(pageUp), key(pageDown)}, {0, 71, 0, 79, 0, 73, 0, 81}},
+    {"ctrl_home_end_pages",
+     {key(home, ctrl), key(end, ctrl), key(pageUp, ctrl), key(pageDown, ctrl)},
+     {0, 119, 0, 117, 0, 132, 0, 118}},
+    {"insert_delete",
+     {key(insert), key(erase), key(insert, ctrl), key(erase, alt)},
+     {0, 82, 0, 83, 0, 146, 0, 163}},
+    {"keypad_5_alt_is_itself", {key(begin), key(begin, ctrl), key(begin, alt)}, {0, 76, 0, 143, 0, 76}},
+    {"back_tab",
+     {key(backTab), key(backTab, shift), key(backTab, ctrl | shift), key(backTab, alt)},
+     {0, 15, 0, 15, 0, 148, 0, 165}},
+    {"f1_f10",
+     {key(f1), key(f1, shift), key(f1, ctrl), key(f1, alt), key(f10), key(f10, alt)},
+     {0, 59, 0, 84, 0, 94, 0, 104, 0, 68, 0, 113}},
+    {"f11_f12",
+     {key(f11), key(f11, shift), key(f11, ctrl), key(f11, alt), key(f12), key(f12, alt)},
+     {0, 133, 0, 135, 0, 137, 0, 139, 0, 134, 0, 140}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SecondCodes, testing::ValuesIn(cases), CaseName());
+
+TEST(PendingCode, KeepsOneCodeForOneWait) {
+  terminal::PendingCode pending;
+  EXPECT_FALSE(pending.take());
+  EXPECT_EQ(pending.answer(key(up, ctrl)), 0);
+  EXPECT_EQ(pending.take(), 141);
+  EXPECT_FALSE(pending.take());
+  EXPECT_EQ(pending.answer(ch('q')), 'q');
+  EXPECT_FALSE(pending.take());
+}
+
+} // namespace
