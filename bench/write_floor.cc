@@ -1,6 +1,8 @@
 // The floor for scripted throughput: writes exactly the bytes the program
 // writes for the benchmark's orders, in the same write calls, and does
 // nothing else. The benchmark checks both against each other.
+#include "dialogue/expected_texts.h"
+
 #include <unistd.h>
 
 #include <array>
@@ -11,53 +13,25 @@ namespace {
 
 using namespace std::string_view_literals;
 
+using namespace expected;
+
 // What every order writes first: the menu and the shared prompts.
-constexpr std::array opening{"\n[1] Chair to be purchased"sv,
-                             "\n[2] Bookshelf to be purchased\n"sv,
-                             "\nEnter dimensions in inches"sv,
-                             "\nEnter length :"sv,
-                             "Enter width :"sv,
-                             "Enter height :"sv,
-                             "\nEnter quantity :"sv};
+constexpr std::array opening{menuChair, menuBookshelf, askDimensions, askLength,
+                             askWidth,  askHeight,     askQuantity};
 
 // The rest of each kind's order, for the values the benchmark types.
-constexpr std::array chairOrder{"\nEnter the desired colour :"sv,
-                                "Enter the price :"sv,
-                                "\nThe length is :"sv,
-                                "10"sv,
-                                "\nThe wiidth is :"sv,
-                                "20"sv,
-                                "\nThe height is :"sv,
-                                "30"sv,
-                                "\nThe quantity is :"sv,
-                                "4"sv,
-                                "\nThe colour is :"sv,
-                                "red"sv,
-                                "\nThe price is :"sv,
-                                "25"sv,
-                                "\nThe total price to be paid is :"sv,
-                                "100"sv,
-                                "\nDo you wish to continue yes/no :"sv,
-                                "\n"sv};
-
-constexpr std::array bookshelfOrder{"\nEnter the no. of shelves :"sv,
-                                    "\nEnter the price :"sv,
-                                    "\nThe length is :"sv,
-                                    "1"sv,
-                                    "\nThe wiidth is :"sv,
-                                    "2"sv,
-                                    "\nThe height is :"sv,
-                                    "3"sv,
-                                    "\nThe quantity is :"sv,
-                                    "2"sv,
-                                    "\nThe no. of shelves are :"sv,
-                                    "5"sv,
-                                    "\nThe price is : "sv,
-                                    "40"sv,
-                                    "\nThe total price to be paid is :"sv,
-                                    "80"sv,
-                                    "\nDo you wish to continue yes/no :"sv,
-                                    "\n"sv};
+constexpr std::array chairOrder{askColour,      askChairPrice, showLength,   "10"sv,  showWidth,     "20"sv,
+                                showHeight,     "30"sv,        showQuantity, "4"sv,   showColour,    "red"sv,
+                                showChairPrice, "25"sv,        showTotal,    "100"sv, askToContinue, "\n"sv};
+constexpr std::array bookshelfOrder{askShelves,         askBookshelfPrice,
+                                    showLength,         "1"sv,
+                                    showWidth,          "2"sv,
+                                    showHeight,         "3"sv,
+                                    showQuantity,       "2"sv,
+                                    showShelves,        "5"sv,
+                                    showBookshelfPrice, "40"sv,
+                                    showTotal,          "80"sv,
+                                    askToContinue,      "\n"sv};
 
 void put(std::string_view text) {
   while (!text.empty()) {

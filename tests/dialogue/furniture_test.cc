@@ -1,6 +1,7 @@
 #include "dialogue/furniture.h"
 
 #include "dialogue/dialogue_fixture.h"
+#include "dialogue/expected_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@ TEST(Chair, AsksAndShowsInItsOwnWords) {
   Chair chair;
   ASSERT_TRUE(chair.enterDetails(user.console));
   chair.showDetails(user.console);
-  EXPECT_EQ(user.transcript.str(),
-            "\nEnter dimensions in inches"
-            "\nEnter length :Enter width :Enter height :"
-            "\nEnter quantity :"
-            "\nEnter the desired colour :Enter the price :"
-            "\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4"
-            "\nThe colour is :red\nThe price is :25\nThe total price to be paid is :100");
+  EXPECT_EQ(user.transcript.str(), expected::chairAsked() + expected::chairShown(10, 20, 30, 4, "red", 25));
 }
 
 TEST(Bookshelf, AsksAndShowsInItsOwnWords) {
@@ -31,23 +26,16 @@ TEST(Bookshelf, AsksAndShowsInItsOwnWords) {
   Bookshelf bookshelf;
   ASSERT_TRUE(bookshelf.enterDetails(user.console));
   bookshelf.showDetails(user.console);
-  EXPECT_EQ(user.transcript.str(),
-            "\nEnter dimensions in inches"
-            "\nEnter length :Enter width :Enter height :"
-            "\nEnter quantity :"
-            "\nEnter the no. of shelves :"
-            "\nEnter the price :"
-            "\nThe length is :1\nThe wiidth is :2\nThe height is :3\nThe quantity is :7"
-            "\nThe no. of shelves are :10\nThe price is : -5\nThe total price to be paid is :-35");
+  EXPECT_EQ(user.transcript.str(), expected::bookshelfAsked() + expected::bookshelfShown(1, 2, 3, 7, 10, -5));
 }
 
 TEST(Chair, AsksAgainForTextThatIsNotANumber) {
   ScriptedConsole user("1 2 3\nmany\n99999999999\n2\nblue\n5\n");
   Chair chair;
   ASSERT_TRUE(chair.enterDetails(user.console));
-  EXPECT_EQ(user.transcript.str(), "\nEnter dimensions in inches\nEnter length :Enter width :Enter height :"
-                                   "\nEnter quantity :\nEnter quantity :\nEnter quantity :"
-                                   "\nEnter the desired colour :Enter the price :");
+  using namespace expected;
+  EXPECT_EQ(user.transcript.str(), joined(askDimensions, askLength, askWidth, askHeight, askQuantity,
+                                          askQuantity, askQuantity, askColour, askChairPrice));
   EXPECT_EQ(chair.quantity, 2);
 }
 
@@ -57,7 +45,8 @@ TEST(Chair, SecondWordOfAColourMeetsThePriceRead) {
   ASSERT_TRUE(chair.enterDetails(user.console));
   EXPECT_EQ(chair.colour, "dark");
   EXPECT_EQ(chair.price, 8);
-  EXPECT_NE(user.transcript.str().find("Enter the price :Enter the price :"), std::string::npos);
+  EXPECT_NE(user.transcript.str().find(expected::joined(expected::askChairPrice, expected::askChairPrice)),
+            std::string::npos);
 }
 
 TEST(Orders, StopAtTheEndOfInput) {

@@ -12,13 +12,10 @@ import threading
 import time
 import unittest
 
+from dialogue_texts import (BOOKSHELF_PRICE, BOOKSHELF_SHOWN, CHAIR_ASKED, CHAIR_PRICE, CHAIR_SHOWN, COLOUR, CONTINUE,
+                            DIMENSIONS, HEIGHT, LENGTH, MENU, QUANTITY, TOTAL, WIDTH, WRONG, bookshelf_shown,
+                            chair_shown)
 from pty_session import CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, ENTER, POP, PUSH, QUERY, Session
-
-MENU = "\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n"
-CHAIR_SHOWN = ("\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4"
-               "\nThe colour is :red\nThe price is :25\nThe total price to be paid is :100")
-CONTINUE = "\nDo you wish to continue yes/no :"
-WRONG = "\nYou have entered a wrong number"
 BLOCK_CHECK = 0.4  # long enough that a wait which does not block would have moved on
 
 
@@ -38,10 +35,10 @@ class Case(unittest.TestCase):
 
     def chair_order(self, session):
         """Types the chair order of 10 x 20 x 30, 4 red chairs at 25."""
-        session.expect("Enter length :")
-        for line, prompt in [("10", "Enter width :"), ("20", "Enter height :"), ("30", "\nEnter quantity :"),
-                             ("4", "\nEnter the desired colour :"), ("red", "Enter the price :"),
-                             ("25", "The total price to be paid is :100")]:
+        session.expect(LENGTH)
+        for line, prompt in [("10", WIDTH), ("20", HEIGHT), ("30", QUANTITY),
+                             ("4", COLOUR), ("red", CHAIR_PRICE),
+                             ("25", TOTAL + "100")]:
             session.enter_line(line)
             session.expect(prompt)
 
@@ -56,9 +53,9 @@ class WholeOrders(Case):
         s.enter_line("no")
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.screen,
-                         CLEAR + MENU + "1\n\nEnter dimensions in inches\nEnter length :10\nEnter width :20\n"
-                         "Enter height :30\n\nEnter quantity :4\n\nEnter the desired colour :red\n"
-                         "Enter the price :25\n" + CHAIR_SHOWN + CONTINUE + "no\n\nno")
+                         CLEAR + MENU + "1\n" + DIMENSIONS + LENGTH + "10\n" + WIDTH + "20\n" + HEIGHT + "30\n"
+                         + QUANTITY + "4\n" + COLOUR + "red\n" + CHAIR_PRICE + "25\n" + CHAIR_SHOWN + CONTINUE
+                         + "no\n\nno")
         self.assert_mode_restored(s)
 
     def test_yes_writes_the_next_menu_below_without_clearing(self):
@@ -68,9 +65,9 @@ class WholeOrders(Case):
         for line in ["1", "2", "3", "2", "5"]:
             s.expect(":")
             s.enter_line(line)
-        s.expect("\nEnter the price :")
+        s.expect(BOOKSHELF_PRICE)
         s.enter_line("40")
-        s.expect("\nThe no. of shelves are :5\nThe price is : 40\nThe total price to be paid is :80")
+        s.expect(BOOKSHELF_SHOWN)
         s.press(b"k")
         s.enter_line("yes")
         s.expect(CONTINUE + "yes\n\nyes" + MENU)
@@ -88,19 +85,19 @@ class WholeOrders(Case):
         s = self.start()
         s.press(b"k")
         s.enter_line("1")
-        s.expect("Enter length :")
+        s.expect(LENGTH)
         s.enter_line("ten")
-        s.expect("ten\n\nEnter length :")
+        s.expect("ten\n" + LENGTH)
         s.enter_line("99999999999")
-        s.expect("\nEnter length :")
+        s.expect(LENGTH)
         s.enter_line("10")
-        s.expect("Enter width :")
+        s.expect(WIDTH)
 
     def test_fractional_price_ends_the_program_after_its_order(self):
         s = self.start()
         s.press(b"k")
         s.enter_line("1 1 1 1 3 teak 12.50")
-        s.expect("\nThe price is :12\nThe total price to be paid is :36")
+        s.expect(chair_shown(1, 1, 1, 3, "teak", 12))
         s.press(b"k")
         s.expect(CONTINUE + "\n.50")
         self.assertEqual(s.wait_exit(), 0)
@@ -141,7 +138,7 @@ class Waits(Case):
         s.wait_for_mode(raw=False)
         self.assertTrue(s.quiet_for(BLOCK_CHECK), "the empty line must not end the choice read")
         s.type(b"2\r")
-        s.expect("2\n\nEnter dimensions in inches\nEnter length :")
+        s.expect("2\n" + DIMENSIONS + LENGTH)
         self.assertNotIn("1", s.screen[len(CLEAR + MENU):])
 
     def test_second_wait_takes_the_first_letter_of_yes(self):
@@ -162,9 +159,9 @@ class Waits(Case):
         s.expect("yes" + MENU)
         self.assert_waiting(s)
         s.press(b"k")
-        s.expect("\nEnter dimensions in inches\nEnter length :")
+        s.expect(DIMENSIONS + LENGTH)
         s.enter_line("1 1 1 1 1 9")
-        s.expect("\nThe no. of shelves are :1\nThe price is : 9")
+        s.expect(bookshelf_shown(1, 1, 1, 1, 1, 9))
 
     def test_keys_typed_ahead_survive_the_switch_to_raw_input(self):
         s = self.start()
@@ -178,7 +175,7 @@ class Waits(Case):
         s.drain()
         self.assertTrue(s.screen.replace("z", "").endswith(CONTINUE + "yes\n\nyes" + MENU), repr(s.screen))
         s.enter_line("1")
-        s.expect("\nEnter dimensions in inches")
+        s.expect(DIMENSIONS)
 
     def test_ctrl_c_ctrl_z_ctrl_s_at_a_wait_are_ordinary_keys(self):
         for key in [b"\x03", b"\x1a", b"\x13", b"\x1c"]:
@@ -186,7 +183,7 @@ class Waits(Case):
                 s = self.start()
                 s.press(key)
                 s.enter_line("1")
-                s.expect("Enter length :")
+                s.expect(LENGTH)
                 self.assertIsNone(s.status)
                 s.close()
 
@@ -235,7 +232,7 @@ class Waits(Case):
         self.assert_waiting(s)
         s.press(b"k")
         s.enter_line("1")  # had any byte of them reached standard input, this would be a wrong number
-        s.expect("Enter length :")
+        s.expect(LENGTH)
         self.assertNotIn(WRONG, s.screen)
 
 
@@ -254,8 +251,7 @@ class Redirection(Case):
             self.assert_waiting(s)
             s.press(b"k")
             self.assertEqual(s.wait_exit(), 0)
-            self.assertEqual(s.screen, CLEAR + MENU + "\nEnter dimensions in inches\nEnter length :Enter width :"
-                             "Enter height :\nEnter quantity :\nEnter the desired colour :Enter the price :"
+            self.assertEqual(s.screen, CLEAR + MENU + CHAIR_ASKED
                              + CHAIR_SHOWN + CONTINUE + "\nno")
 
     def test_with_input_from_a_file_keys_typed_while_the_program_asks_are_for_the_waits(self):
@@ -291,14 +287,13 @@ class Redirection(Case):
     def test_without_a_terminal_the_waits_do_not_wait(self):
         done = self.run_without_terminal(self.ORDER)
         self.assertEqual(done.returncode, 0)
-        self.assertEqual(done.stdout.decode(), MENU + "\nEnter dimensions in inches\nEnter length :Enter width :"
-                         "Enter height :\nEnter quantity :\nEnter the desired colour :Enter the price :"
+        self.assertEqual(done.stdout.decode(), MENU + CHAIR_ASKED
                          + CHAIR_SHOWN + CONTINUE + "\nno")
         self.assertEqual(done.stderr, b"")
 
     def test_end_of_input_ends_at_once_with_status_1(self):
-        for typed, last in [("", MENU), ("1\n10 20", "Enter height :"), ("2", "Enter length :"),
-                            ("1 1 1 1 1 red 1", CONTINUE), ("1 1 1 1 x", "\nEnter quantity :")]:
+        for typed, last in [("", MENU), ("1\n10 20", HEIGHT), ("2", LENGTH),
+                            ("1 1 1 1 1 red 1", CONTINUE), ("1 1 1 1 x", QUANTITY)]:
             with self.subTest(typed=typed):
                 done = self.run_without_terminal(typed)
                 self.assertEqual(done.returncode, 1)
@@ -370,7 +365,7 @@ class KeyboardModes(Case):
             with self.subTest(name):
                 s = self.start(answers=answers)
                 s.type(typed)
-                s.expect("The total price to be paid is :80")
+                s.expect(TOTAL + "80")
                 s.press(b"k")
                 s.enter_line("no")
                 self.assertEqual(s.wait_exit(), 0)
@@ -428,7 +423,7 @@ class KeyboardModes(Case):
         self.assert_waiting(s)
         s.press(b"k")
         s.enter_line("1")  # had any byte of them reached standard input, this would be a wrong number
-        s.expect("Enter length :")
+        s.expect(LENGTH)
         self.assertNotIn(WRONG, s.screen)
 
 
@@ -618,7 +613,7 @@ class JobControl(Case):
         self.assertTrue(s.written.endswith(POP + PUSH + DISAMBIGUATE), repr(s.written[-20:]))
         s.press(b"k")
         s.enter_line("1")
-        s.expect("Enter length :")
+        s.expect(LENGTH)
         self.assertEqual(s.written.count(PUSH), 2)
 
     def test_stopped_and_continued_while_waiting_for_non_blocking_input(self):
@@ -704,10 +699,10 @@ class ScreenInAnEmulator(Case):
         screen = []
         while time.monotonic() < deadline:
             screen = subprocess.run(tmux + ["capture-pane", "-p"], capture_output=True, text=True).stdout.split("\n")
-            if "[2] Bookshelf to be purchased" in screen:
+            if MENU.splitlines()[-1] in screen:
                 break
             time.sleep(0.05)
-        self.assertEqual(screen[:3], ["", "[1] Chair to be purchased", "[2] Bookshelf to be purchased"])
+        self.assertEqual(screen[:3], MENU.splitlines())
         self.assertFalse(any("old text" in line for line in screen), screen)
         cursor = subprocess.run(tmux + ["display", "-p", "#{cursor_x},#{cursor_y}"], capture_output=True,
                                 text=True).stdout.strip()

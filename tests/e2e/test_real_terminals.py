@@ -12,15 +12,10 @@ import json
 import signal
 import unittest
 
+from dialogue_texts import CHAIR_ASKED, CHAIR_SHOWN, CONTINUE, MENU, TOTAL, WRONG
 from real_terminal import Display, TerminalRun, missing
 
-MENU = "\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n"
-CHAIR_ORDER = (MENU + "\nEnter dimensions in inches\nEnter length :Enter width :Enter height :\nEnter quantity :"
-               "\nEnter the desired colour :Enter the price :"
-               "\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4"
-               "\nThe colour is :red\nThe price is :25\nThe total price to be paid is :100")
-WRONG = "\nYou have entered a wrong number"
-CONTINUE = "\nDo you wish to continue yes/no :"
+CHAIR_ORDER = MENU + CHAIR_ASKED + CHAIR_SHOWN
 LEFT_BY_AN_EARLIER_PROGRAM = 11
 display = None
 
@@ -82,7 +77,7 @@ class InTerminal(unittest.TestCase):
         run.press("k")
         for line in ["1", "10", "20", "30", "4", "red", "25"]:
             run.enter_line(line)
-        run.expect("The total price to be paid is :100")
+        run.expect(TOTAL + "100")
         run.press("space")
         run.expect(CONTINUE)
         self.finish(run)

@@ -19,9 +19,9 @@ import termios
 import time
 import unittest
 
+from dialogue_texts import CONTINUE, MENU, WRONG
 from pty_session import COMMAND
 from real_terminal import _poll
-from test_furniture import CONTINUE, MENU, WRONG
 
 PROMPT = "furniture-test> "
 # Each shell with no start-up files of the user's, and a known prompt.

@@ -7,16 +7,15 @@ import subprocess
 import tempfile
 import unittest
 
+from dialogue_texts import CHAIR_ASKED, CHAIR_SHOWN, CONTINUE, MENU
+
 BUILD = os.environ.get("FURNITURE_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build-gcc"))
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
 MANUAL = os.path.join(SOURCE, "doc", "furniture.1")
 INSTALLED = {"bin/furniture", "share/man/man1/furniture.1.gz", "share/doc/furniture/copyright",
              "share/doc/furniture/changelog.gz"}
 ORDER = "1\n10 20 30\n4\nred\n25\nno\n"
-SHOWN = ("\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n\nEnter dimensions in inches"
-         "\nEnter length :Enter width :Enter height :\nEnter quantity :\nEnter the desired colour :Enter the price :"
-         "\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4\nThe colour is :red"
-         "\nThe price is :25\nThe total price to be paid is :100\nDo you wish to continue yes/no :\nno")
+SHOWN = MENU + CHAIR_ASKED + CHAIR_SHOWN + CONTINUE + "\nno"
 
 
 def run(*command, **options):

@@ -17,8 +17,9 @@ import sys
 import time
 import unittest
 
-from test_windows import (BOOKSHELF_ASKED, BOOKSHELF_SHOWN, BUILD, CHAIR_ASKED, CHAIR_SHOWN, CONTINUE, ENVIRONMENT,
-                          MENU, WINE, windows_text)
+from dialogue_texts import (BOOKSHELF_ASKED, BOOKSHELF_SHOWN, CHAIR_ASKED, CHAIR_SHOWN, CONTINUE, DIMENSIONS, LENGTH,
+                            MENU, WRONG, chair_shown)
+from test_windows import BUILD, ENVIRONMENT, WINE, windows_text
 from test_windows import Case as InAFolder  # each test's programs in a folder of its own
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -122,7 +123,7 @@ class Case(InAFolder):
         made a special key."""
         window.press(*keys)
         window.enter_line("2")
-        window.expect(MENU + "\nEnter dimensions in inches\nEnter length :")
+        window.expect(MENU + DIMENSIONS + LENGTH)
         window.enter_line(BOOKSHELF_ORDER)
         if special:
             window.expect(BOOKSHELF_SHOWN + CONTINUE)
@@ -160,7 +161,7 @@ class Orders(Case):
         w.xdotool("type", "--delay", "30", "r")
         w.press("ISO_Level3_Shift+q", "t", "Return")  # AltGr+q is @ on a German keyboard
         w.enter_line("25")
-        w.expect("\nThe colour is :r@t\nThe price is :25\nThe total price to be paid is :100")
+        w.expect(chair_shown(10, 20, 30, 4, "r@t", 25))
 
 
 class KeysAtAWait(Case):
@@ -213,7 +214,7 @@ class WhatWineCannotDeliver(Case):
             # Wine 8.0 makes a VK_CANCEL key record of it, which ends no wait.
             w.press("k")
             w.enter_line("3")
-            w.expect("\nYou have entered a wrong number")
+            w.expect(WRONG)
             self.skipTest(LIMITATION + "Wine's console raises no CTRL_BREAK_EVENT for Ctrl+Break")
         self.assert_mode_as_before(w)
 

@@ -12,6 +12,9 @@ import time
 import unittest
 import zipfile
 
+from dialogue_texts import (BOOKSHELF_ASKED, BOOKSHELF_PRICE, BOOKSHELF_SHOWN, CHAIR_ASKED, CHAIR_PRICE, CHAIR_SHOWN,
+                            COLOUR, CONTINUE, HEIGHT, LENGTH, MENU, QUANTITY, SHELVES, TOTAL, WIDTH, WRONG)
+
 WINE = os.environ.get("FURNITURE_WINE", "/usr/lib/wine/wine64")
 CPACK = os.environ.get("FURNITURE_CPACK", "cpack")
 BUILD = os.environ.get("FURNITURE_WINDOWS_BUILD", os.path.join(os.path.dirname(__file__), "..", "..",
@@ -20,16 +23,6 @@ PREFIX = os.path.join(os.path.abspath(BUILD), "wineprefix")
 ENVIRONMENT = dict(os.environ, WINEDEBUG="-all", WINEPREFIX=PREFIX, WINEDLLOVERRIDES="mscoree,mshtml=",
                    TERM="xterm")
 
-MENU = "\n[1] Chair to be purchased\n[2] Bookshelf to be purchased\n"
-CHAIR_ASKED = ("\nEnter dimensions in inches\nEnter length :Enter width :Enter height :\nEnter quantity :"
-               "\nEnter the desired colour :Enter the price :")
-CHAIR_SHOWN = ("\nThe length is :10\nThe wiidth is :20\nThe height is :30\nThe quantity is :4"
-               "\nThe colour is :red\nThe price is :25\nThe total price to be paid is :100")
-BOOKSHELF_ASKED = ("\nEnter dimensions in inches\nEnter length :Enter width :Enter height :\nEnter quantity :"
-                   "\nEnter the no. of shelves :\nEnter the price :")
-BOOKSHELF_SHOWN = ("\nThe length is :1\nThe wiidth is :2\nThe height is :3\nThe quantity is :2"
-                   "\nThe no. of shelves are :5\nThe price is : 40\nThe total price to be paid is :80")
-CONTINUE = "\nDo you wish to continue yes/no :"
 UP = b"\x1b[A"
 BLOCK_CHECK = 1.0  # Wine turns typed bytes into records within this
 
@@ -145,9 +138,9 @@ class Case(unittest.TestCase):
 
     def chair_order(self, console, name):
         console.enter_line("1")
-        for line, asked in [("10", "Enter length :"), ("20", "Enter width :"), ("30", "Enter height :"),
-                            ("4", "\nEnter quantity :"), ("red", "\nEnter the desired colour :"),
-                            ("25", "Enter the price :")]:
+        for line, asked in [("10", LENGTH), ("20", WIDTH), ("30", HEIGHT),
+                            ("4", QUANTITY), ("red", COLOUR),
+                            ("25", CHAIR_PRICE)]:
             console.expect(name, asked)
             console.enter_line(line)
 
@@ -166,9 +159,9 @@ class Orders(Case):
         self.assertTrue(c.settle("out.txt"))
         c.type(b"k")
         c.enter_line("2")
-        for line, asked in [("1", "Enter length :"), ("2", "Enter width :"), ("3", "Enter height :"),
-                            ("2", "\nEnter quantity :"), ("5", "\nEnter the no. of shelves :"),
-                            ("40", "\nEnter the price :")]:
+        for line, asked in [("1", LENGTH), ("2", WIDTH), ("3", HEIGHT),
+                            ("2", QUANTITY), ("5", SHELVES),
+                            ("40", BOOKSHELF_PRICE)]:
             c.expect("out.txt", asked)
             c.enter_line(line)
         c.expect("out.txt", BOOKSHELF_SHOWN)
@@ -189,11 +182,11 @@ class Orders(Case):
         self.assertTrue(c.settle("out.txt"))
         c.type(b"k")
         c.enter_line("1 1 2 3 4")
-        c.expect("out.txt", "\nEnter the desired colour :")
+        c.expect("out.txt", COLOUR)
         c.enter_line("gr\u00fcn")  # typed on the terminal in UTF-8
-        c.expect("out.txt", "Enter the price :")
+        c.expect("out.txt", CHAIR_PRICE)
         c.enter_line("5")
-        c.expect("out.txt", "The total price to be paid is :20")
+        c.expect("out.txt", TOTAL + "20")
         c.type(b"k")
         c.expect("out.txt", CONTINUE)
         c.enter_line("no")
@@ -226,12 +219,12 @@ class Orders(Case):
         c.type(b"\x03")
         self.assertTrue(c.unchanged_for("out.txt", BLOCK_CHECK), "the program went on without a choice")
         c.enter_line("3")
-        c.expect("out.txt", "\nYou have entered a wrong number")
+        c.expect("out.txt", WRONG)
         c.type(b"\x03")
         c.expect("out.txt", CONTINUE)
         c.type(b"\x03")  # at the read of the answer, Ctrl+C ends the program as usual
         c.wait_exit()
-        self.assertEqual(c.output("out.txt"), windows_text(MENU + "\nYou have entered a wrong number" + CONTINUE))
+        self.assertEqual(c.output("out.txt"), windows_text(MENU + WRONG + CONTINUE))
 
     def test_without_a_console_nothing_is_cleared_and_no_wait_waits(self):
         order = b"1\r\n10 20 30\r\n4\r\nred\r\n25\r\nno\r\n"
@@ -282,7 +275,7 @@ class Launcher(unittest.TestCase):
         shown = b""
         try:
             deadline = time.monotonic() + 120
-            while b"[2] Bookshelf to be purchased" not in shown:
+            while MENU.splitlines()[-1].encode() not in shown:
                 self.assertLess(time.monotonic(), deadline, f"no menu; shown: {shown[-500:]!r}")
                 if select.select([master], [], [], 1)[0]:
                     shown += os.read(master, 65536)
@@ -297,7 +290,7 @@ class Launcher(unittest.TestCase):
         self.addCleanup(shutil.rmtree, prefix, True)
         environment = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
         shown = self.shown(dict(environment, WINEPREFIX=os.path.join(prefix, "new"), TERM="xterm"))
-        self.assertIn(b"[1] Chair to be purchased", shown)
+        self.assertIn(MENU.splitlines()[1].encode(), shown)  # a line: Wine may draw the rest with escapes
         self.assertNotIn(b"wine", shown.lower())
 
     def test_the_home_folder_is_left_alone(self):
@@ -325,7 +318,7 @@ class Package(unittest.TestCase):
         self.assertTrue(text.startswith(b"MIT License\r\n\r\nCopyright (c) 2026 The furniture developers\r\n\r\nPermission is hereby"))
         self.assertNotIn(b"\n ", text)
         with open(os.path.join(unpacked, "furniture.html"), encoding="utf-8") as manual:
-            self.assertIn("Do you wish to continue yes/no :", manual.read())
+            self.assertIn(CONTINUE.strip(), manual.read())
         with open(os.path.join(unpacked, "order.txt"), "wb") as order:
             order.write(b"2\r\n1 2 3 2 5 40\r\nno\r\n")
         c = WineConsole(["cmd", "/c", "furniture.exe < order.txt > out.txt"], unpacked)
