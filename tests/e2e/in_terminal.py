@@ -22,35 +22,33 @@ import time
 import tty
 
 
-def ask_flags(terminal):
-    """kitty's keyboard flags, or None from a terminal without the protocol
-    (it answers only the device attributes request that follows)."""
+def ask(terminal, question, reply):
+    """Writes a question to the terminal, out of line input, and waits up to 5 s
+    for the reply that matches the pattern: the replies read, and the match."""
     saved = termios.tcgetattr(terminal)
     tty.setraw(terminal)
     try:
-        os.write(terminal, b"\x1b[?u\x1b[c")
+        os.write(terminal, question)
         replies, deadline = b"", time.monotonic() + 5
-        while not re.search(rb"\x1b\[\?[\d;]*c", replies) and time.monotonic() < deadline:
+        while not (found := re.search(reply, replies)) and time.monotonic() < deadline:
             if select.select([terminal], [], [], 0.1)[0]:
                 replies += os.read(terminal, 256)
     finally:
         termios.tcsetattr(terminal, termios.TCSANOW, saved)
+    return replies, found
+
+
+def ask_flags(terminal):
+    """kitty's keyboard flags, or None from a terminal without the protocol
+    (it answers only the device attributes request that follows)."""
+    replies, _ = ask(terminal, b"\x1b[?u\x1b[c", rb"\x1b\[\?[\d;]*c")
     found = re.search(rb"\x1b\[\?(\d+)u", replies)
     return int(found.group(1)) if found else None
 
 
 def ask_cursor(terminal):
     """The cursor's row and column, as the terminal reports them."""
-    saved = termios.tcgetattr(terminal)
-    tty.setraw(terminal)
-    try:
-        os.write(terminal, b"\x1b[6n")
-        replies, deadline = b"", time.monotonic() + 5
-        while not (found := re.search(rb"\x1b\[(\d+);(\d+)R", replies)) and time.monotonic() < deadline:
-            if select.select([terminal], [], [], 0.1)[0]:
-                replies += os.read(terminal, 256)
-    finally:
-        termios.tcsetattr(terminal, termios.TCSANOW, saved)
+    _, found = ask(terminal, b"\x1b[6n", rb"\x1b\[(\d+);(\d+)R")
     return [int(found.group(1)), int(found.group(2))] if found else None
 
 

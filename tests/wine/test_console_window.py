@@ -19,7 +19,7 @@ import unittest
 
 from dialogue_texts import (BOOKSHELF_ASKED, BOOKSHELF_SHOWN, CHAIR_ASKED, CHAIR_SHOWN, CONTINUE, DIMENSIONS, LENGTH,
                             MENU, WRONG, chair_shown)
-from test_windows import BUILD, ENVIRONMENT, WINE, windows_text
+from test_windows import BUILD, ENVIRONMENT, WINE, windows_text, written_file
 from test_windows import Case as InAFolder  # each test's programs in a folder of its own
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -75,11 +75,7 @@ class ConsoleWindow:
         self.press("Return")  # typing "\n" would send Linefeed, which ends no line
 
     def output(self, name="out.txt"):
-        try:
-            with open(os.path.join(self.folder, name), "rb") as written:
-                return written.read()
-        except FileNotFoundError:
-            return b""
+        return written_file(self.folder, name)
 
     def expect(self, text, timeout=30):
         wanted = windows_text(text)

@@ -27,6 +27,15 @@ UP = b"\x1b[A"
 BLOCK_CHECK = 1.0  # Wine turns typed bytes into records within this
 
 
+def written_file(folder, name):
+    """What the program has written to the file so far: nothing before it exists."""
+    try:
+        with open(os.path.join(folder, name), "rb") as written:
+            return written.read()
+    except FileNotFoundError:
+        return b""
+
+
 def windows_text(text):
     """Text as the program writes it on Windows, where a line break is CR LF."""
     return text.replace("\n", "\r\n").encode()
@@ -61,11 +70,7 @@ class WineConsole:
                 time.sleep(timeout)
 
     def output(self, name):
-        try:
-            with open(os.path.join(self.folder, name), "rb") as written:
-                return written.read()
-        except FileNotFoundError:
-            return b""
+        return written_file(self.folder, name)
 
     def expect(self, name, text, timeout=30):
         """Waits until the file `name` ends with `text`."""
