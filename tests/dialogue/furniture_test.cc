@@ -1,7 +1,7 @@
 #include "dialogue/furniture.h"
 
-#include "dialogue/dialogue_fixture.h"
 #include "dialogue/expected_texts.h"
+#include "dialogue/scripted_console.h"
 
 #include <gtest/gtest.h>
 
