@@ -17,10 +17,10 @@ inline constexpr int stringPauseMilliseconds = 500;
 inline constexpr int noTimeLimit = -1;
 
 // Turns the bytes a terminal sends into key presses, one byte at a time, as
-// terminal.h lists them. It
-// does no I/O and knows no clock: the caller feeds each byte as it arrives and
-// calls timeOut() when timeLimit() has passed with no byte. Every call yields
-// at most one key, and a key always leaves the decoder idle, so a wait that
+// terminal.h lists them; key_tables.h names the keys. It does no I/O and
+// knows no clock: the caller feeds each byte as it arrives and calls
+// timeOut() when timeLimit() has passed with no byte. Every call yields at
+// most one key, and a key always leaves the decoder idle, so a wait that
 // stops at the first key has read nothing of the next one. What is not a key
 // press (reports, replies, pastes, releases) is consumed and yields nothing.
 class KeyDecoder {

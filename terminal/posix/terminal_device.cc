@@ -155,6 +155,8 @@ RawInput TerminalDevice::holdRawInput() { return {hold_.taken() ? tty_.get() : -
 std::optional<Key> TerminalDevice::readKey() {
   const std::optional<Key> key = posix::readKey([this](int timeLimit) { return nextByte(timeLimit); });
   takeInLateReplies();
+  // What was typed while the program asked and this key leaves is the
+  // reads' to have, as if it had never been held back.
   if (inputIsTheTerminal() && !typedAhead_.empty()) {
     standardInput_.prepend(typedAhead_);
     typedAhead_.clear();
