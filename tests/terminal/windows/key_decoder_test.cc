@@ -107,4 +107,13 @@ const Case cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordDecoding, testing::ValuesIn(cases), CaseName());
 
+TEST(VirtualKeys, EveryFunctionKeyInItsRun) {
+  for (int function = 0; function < 24; ++function) {
+    const auto named = static_cast<terminal::SpecialKey>(static_cast<int>(f1) + function % 12);
+    const terminal::Modifiers held = function < 12 ? terminal::Modifiers{} : shift;
+    EXPECT_EQ(keysOf({press(static_cast<std::uint16_t>(vk::f1 + function))}), std::vector{key(named, held)})
+        << "F" << function + 1;
+  }
+}
+
 } // namespace
