@@ -318,23 +318,30 @@ TEST(KeyDecoder, IdleDecoderAsksForNoTimeLimit) {
 
 // kitty numbers its function and keypad keys in runs, so every row of the
 // table can be checked against the run it belongs to.
-TEST(KittyNumbers, EveryFunctionAndKeypadKeyInItsRun) {
-  const auto reported = [](int number) { return keysOf({{0, "\x1b[" + std::to_string(number) + "u"}}); };
+std::vector<Key> kittyReport(int number) { return keysOf({{0, "\x1b[" + std::to_string(number) + "u"}}); }
+
+TEST(KittyNumbers, FunctionKeysF1ToF35) {
   for (int function = 0; function < 35; ++function) {
     const terminal::Modifiers held = function < 12 ? terminal::Modifiers{} : function < 24 ? shift : ctrl;
     const auto named = static_cast<terminal::SpecialKey>(static_cast<int>(f1) + function % 12);
-    EXPECT_EQ(reported(57364 + function), std::vector{key(named, held)}) << "F" << function + 1;
+    EXPECT_EQ(kittyReport(57364 + function), std::vector{key(named, held)}) << "F" << function + 1;
   }
+}
+
+TEST(KittyNumbers, KeypadCharacters) {
   const std::string keypadCharacters = "0123456789./*-+\r=,";
   for (std::size_t at = 0; at < keypadCharacters.size(); ++at) {
-    EXPECT_EQ(reported(57399 + static_cast<int>(at)), std::vector{ch(keypadCharacters[at])}) << at;
+    EXPECT_EQ(kittyReport(57399 + static_cast<int>(at)), std::vector{ch(keypadCharacters[at])}) << at;
   }
+}
+
+TEST(KittyNumbers, NavigationKeysAndTheKeypads) {
   const std::vector navigation{key(insert), key(erase),  key(left),     key(right), key(up),
                                key(down),   key(pageUp), key(pageDown), key(home),  key(end)};
   for (std::size_t at = 0; at < navigation.size(); ++at) {
-    EXPECT_EQ(reported(57348 + static_cast<int>(at)), std::vector{navigation[at]}) << at;
+    EXPECT_EQ(kittyReport(57348 + static_cast<int>(at)), std::vector{navigation[at]}) << at;
     // The keypad has the same keys from Left on, then Insert and Delete.
-    EXPECT_EQ(reported(57417 + static_cast<int>((at + 8) % 10)), std::vector{navigation[at]}) << at;
+    EXPECT_EQ(kittyReport(57417 + static_cast<int>((at + 8) % 10)), std::vector{navigation[at]}) << at;
   }
 }
 
