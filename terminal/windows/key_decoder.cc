@@ -47,7 +47,7 @@ std::optional<Key> KeyDecoder::feed(const ConsoleRecord &record) {
   }
   const std::optional<Key> key = keyForVirtualKey(record.virtualKey);
   if (!key) {
-    return std::nullopt; // Shift, Ctrl, Alt or a lock key alone, or a key with no code of its own
+    return std::nullopt; // Shift, Ctrl, Alt or a lock key alone, or a key with no special key of its own
   }
   return key->with(modifiersHeld(record.controlKeys));
 }
@@ -62,8 +62,8 @@ std::optional<Key> KeyDecoder::typed(const ConsoleRecord &record) {
   }
   const Modifiers modifiers = modifiersHeld(record.controlKeys);
   // The console reports AltGr as Alt with Ctrl; it types characters of its
-  // own (@ and the euro sign on German layouts). Alt alone makes the key
-  // special.
+  // own (@ and the euro sign on German layouts). Alt alone is held with the
+  // character.
   return Key::character(*character, {.alt = modifiers.alt && !modifiers.ctrl && record.keyDown});
 }
 
