@@ -53,10 +53,19 @@ class ConsoleWindow:
     def __init__(self, folder, command_line):
         self.folder = folder
         self.env = dict(ENVIRONMENT, DISPLAY=display.name)
+        # Wine's own messages, kept to say why a window never came.
+        self.log = open(os.path.join(folder, "wineconsole.log"), "w+b")
         self.process = subprocess.Popen([WINE, "wineconsole", "cmd", "/c", command_line], cwd=folder, env=self.env,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, start_new_session=True)
-        self.window = _poll(self._find_window, "the console window", 60)
+                                        stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+        try:
+            self.window = _poll(self._find_window, "the console window", 60)
+        except AssertionError as missing:
+            self.log.seek(0)
+            state = "still running" if self.process.poll() is None else f"ended with {self.process.returncode}"
+            written = self.log.read()[-2000:]
+            self.close()  # no window left behind for the next test to find
+            raise AssertionError(f"{missing}; wineconsole {state}, wrote {written!r}") from None
         self.xdotool("windowfocus", "--sync", self.window)
 
     def _find_window(self):
@@ -96,6 +105,7 @@ class ConsoleWindow:
         if self.running():
             os.killpg(self.process.pid, 9)
             self.process.wait()
+        self.log.close()
 
 
 class Case(InAFolder):

@@ -225,6 +225,7 @@ class Orders(Case):
         self.assertTrue(c.unchanged_for("out.txt", BLOCK_CHECK), "the program went on without a choice")
         c.enter_line("3")
         c.expect("out.txt", WRONG)
+        self.assertTrue(c.settle("out.txt"))  # before the second wait has the console, Ctrl+C would end it
         c.type(b"\x03")
         c.expect("out.txt", CONTINUE)
         c.type(b"\x03")  # at the read of the answer, Ctrl+C ends the program as usual
