@@ -10,8 +10,10 @@ a Wine that delivers it runs the check. Closing the window needs a window
 manager to send the close, and Alt with keypad digits Num Lock on, which
 Xvfb leaves off; both stay with the injected records of console_test.cc."""
 
+import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -47,12 +49,25 @@ def tearDownModule():
         display.close()
 
 
+def processes_in(folder):
+    """The processes whose working folder is `folder`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and os.readlink(f"/proc/{entry}/cwd") == os.path.realpath(folder):
+                found.append(int(entry))
+        except OSError:
+            pass  # gone meanwhile, or not ours to look at
+    return found
+
+
 class ConsoleWindow:
     """cmd running `command_line` in a wineconsole window of its own."""
 
     def __init__(self, folder, command_line):
         self.folder = folder
         self.env = dict(ENVIRONMENT, DISPLAY=display.name)
+        self.earlier = set(self._visible_windows())  # a window left by another test is not this one
         # Wine's own messages, kept to say why a window never came.
         self.log = open(os.path.join(folder, "wineconsole.log"), "w+b")
         self.process = subprocess.Popen([WINE, "wineconsole", "cmd", "/c", command_line], cwd=folder, env=self.env,
@@ -68,9 +83,12 @@ class ConsoleWindow:
             raise AssertionError(f"{missing}; wineconsole {state}, wrote {written!r}") from None
         self.xdotool("windowfocus", "--sync", self.window)
 
+    def _visible_windows(self):
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=self.env,
+                              capture_output=True, text=True).stdout.split()
+
     def _find_window(self):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=self.env,
-                               capture_output=True, text=True).stdout.split()
+        found = [window for window in self._visible_windows() if window not in self.earlier]
         return found[-1] if found else None
 
     def xdotool(self, *arguments):
@@ -102,9 +120,15 @@ class ConsoleWindow:
         _poll(lambda: not self.running(), "the console's end", timeout)
 
     def close(self):
+        """Ends the window and whatever still runs in it: Wine starts cmd and
+        the programs in sessions of their own, in the window's folder."""
         if self.running():
-            os.killpg(self.process.pid, 9)
+            os.killpg(self.process.pid, signal.SIGKILL)
             self.process.wait()
+        for pid in processes_in(self.folder):
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGKILL)
+        _poll(lambda: not processes_in(self.folder), "the end of the window's programs", 30)
         self.log.close()
 
 
@@ -114,7 +138,11 @@ class Case(InAFolder):
         window = ConsoleWindow(self.folder, "console_test.exe mode > before.txt & furniture.exe > out.txt"
                                             " & console_test.exe mode > after.txt")
         self.addCleanup(window.close)
-        window.expect(MENU)
+        try:
+            window.expect(MENU)
+        except AssertionError:
+            window.close()  # at once: the next window must have the keyboard
+            raise
         return window
 
     def assert_mode_as_before(self, window):
