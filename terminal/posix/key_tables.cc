@@ -1,8 +1,8 @@
 #include "terminal/posix/key_tables.h"
 
-#include <algorithm>
+#include "terminal/key_rows.h"
+
 #include <array>
-#include <span>
 
 namespace terminal::posix {
 
@@ -10,20 +10,11 @@ namespace {
 
 using enum SpecialKey;
 
-template <typename Sent> struct Row {
-  Sent sent;
-  Key key;
-};
-using FinalRow = Row<unsigned char>;
-using NumberRow = Row<int>;
+using FinalRow = KeyRow<unsigned char>;
+using NumberRow = KeyRow<int>;
 
 constexpr Key key(SpecialKey named, Modifiers held = {}) { return Key::named(named, held); }
 constexpr Key typed(int character) { return Key::character(character); }
-
-template <typename Sent> std::optional<Key> lookUp(std::span<const Row<Sent>> rows, Sent sent) {
-  const auto row = std::ranges::find(rows, sent, &Row<Sent>::sent);
-  return row == rows.end() ? std::nullopt : std::optional<Key>(row->key);
-}
 
 constexpr auto finals = std::to_array<FinalRow>({
     {'A', key(up)},

@@ -1,6 +1,7 @@
 #include "terminal/windows/key_tables.h"
 
-#include <algorithm>
+#include "terminal/key_rows.h"
+
 #include <array>
 
 namespace terminal::windows {
@@ -9,10 +10,7 @@ namespace {
 
 using enum SpecialKey;
 
-struct Row {
-  std::uint16_t virtualKey;
-  Key key;
-};
+using Row = KeyRow<std::uint16_t>;
 
 constexpr Key key(SpecialKey named, Modifiers held = {}) { return Key::named(named, held); }
 
@@ -56,10 +54,7 @@ constexpr auto virtualKeys = std::to_array<Row>({
 
 } // namespace
 
-std::optional<Key> keyForVirtualKey(std::uint16_t key) {
-  const auto *const row = std::ranges::find(virtualKeys, key, &Row::virtualKey);
-  return row == virtualKeys.end() ? std::nullopt : std::optional<Key>(row->key);
-}
+std::optional<Key> keyForVirtualKey(std::uint16_t key) { return lookUp<std::uint16_t>(virtualKeys, key); }
 
 Modifiers modifiersHeld(std::uint32_t controlKeys) {
   using namespace controlKey;

@@ -2,28 +2,14 @@
 // read in pairs: a control byte, whose low bit says that the Esc delay passes
 // first, then the byte that arrives.
 #include "terminal/posix/key_decoder.h"
-#include "terminal/second_codes.h"
 
-#include "fuzz/require.h"
+#include "fuzz/key_codes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
-namespace {
-
 using terminal::Key;
-
-// The codes the waits return for a key: a code point, then at most one byte.
-void requireSoundCodes(const Key &key) {
-  terminal::PendingCode pending;
-  const int first = pending.answer(key);
-  const std::optional<int> second = pending.take();
-  require(first >= 0 && first <= 0x10FFFF);
-  require(!second || (first == 0 && *second >= 0 && *second <= 0xFF));
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   terminal::posix::KeyDecoder decoder;

@@ -2,10 +2,9 @@
 // input bytes: the kind and key-down flag, the virtual key, the character's
 // two bytes, and the control-key state's two bytes and the virtual key's
 // high byte.
-#include "terminal/second_codes.h"
 #include "terminal/windows/key_decoder.h"
 
-#include "fuzz/require.h"
+#include "fuzz/key_codes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,10 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     require(record.kind == ConsoleRecord::Kind::key);
     require(record.keyDown || (record.virtualKey == alt && record.character != 0));
-    terminal::PendingCode pending;
-    const int first = pending.answer(*key);
-    const std::optional<int> second = pending.take();
-    require(!second || (first == 0 && *second >= 0 && *second <= 0xFF)); // the code a later wait returns
+    requireSoundCodes(*key);
     if (key->kind == Key::Kind::character) {
       require(key->codePoint > 0 && key->codePoint <= 0x10FFFF);
       require(key->codePoint < 0xD800 || key->codePoint > 0xDFFF); // never half a surrogate pair

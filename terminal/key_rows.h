@@ -1,0 +1,24 @@
+#pragma once
+
+#include "terminal/keys.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+namespace terminal {
+
+// One row of a table of key forms: what the terminal sends (a final byte, a
+// number, a virtual key) and the key it stands for.
+template <typename Sent> struct KeyRow {
+  Sent sent;
+  Key key;
+};
+
+// The key of the row that `sent` names, if any.
+template <typename Sent> std::optional<Key> lookUp(std::span<const KeyRow<Sent>> rows, Sent sent) {
+  const auto row = std::ranges::find(rows, sent, &KeyRow<Sent>::sent);
+  return row == rows.end() ? std::nullopt : std::optional<Key>(row->key);
+}
+
+} // namespace terminal
