@@ -14,8 +14,9 @@ namespace dialogue {
 // standard streams' rules, with the asking of a value built on them.
 class Console {
 public:
-  Console(terminal::Terminal &terminal, std::streambuf &input, std::streambuf &output)
-      : terminal_(terminal), reader_(input), writer_(output) {}
+  Console(terminal::Terminal &terminal, std::streambuf &input, std::streambuf &output,
+          terminal::Echo echo = terminal::Echo::exact)
+      : terminal_(terminal), reader_(input), writer_(output, echo) {}
 
   void clearScreen() { terminal_.clearScreen(); }
   void waitForKey() { terminal_.waitForKey(); } // the key itself is of no use
@@ -23,10 +24,17 @@ public:
   void write(std::string_view text) { writer_.write(text); }
   void write(std::int64_t number) { writer_.write(number); }
 
+  // A word the user typed, written back so that it cannot drive the terminal.
+  void echo(std::string_view word) { writer_.echo(word); }
+
   // A label, then its value right after it: two writes.
-  template <typename Value> void show(std::string_view label, const Value &value) {
+  void show(std::string_view label, std::int64_t number) {
     write(label);
-    write(value);
+    write(number);
+  }
+  void show(std::string_view label, const std::string &word) {
+    write(label);
+    echo(word);
   }
 
   terminal::ReadStatus readNumber(std::int32_t &value) { return reader_.readNumber(value); }

@@ -55,7 +55,7 @@ int runPurchaseDialogue(Console &console) {
       return EXIT_FAILURE;
     }
     console.write("\n");
-    console.write(answer);
+    console.echo(answer);
   } while (answer == "yes");
   return EXIT_SUCCESS;
 }
@@ -64,7 +64,7 @@ int runPurchaseDialogue() {
   try {
     terminal::StandardStreams streams;
     terminal::ControllingTerminal terminal(streams.input);
-    Console console(terminal, streams.input, streams.output);
+    Console console(terminal, streams.input, streams.output, streams.echo);
     return runPurchaseDialogue(console);
   } catch (const terminal::StreamFailure &failure) {
     // The terminal has been put back by now; all that is left is to say why.

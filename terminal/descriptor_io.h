@@ -1,5 +1,7 @@
 #pragma once
 
+#include "terminal/word_echo.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -19,5 +21,9 @@ bool writeAll(int fd, std::string_view bytes);
 // none yet (also on a non-blocking descriptor). 0 at the end of input; -1 if
 // the descriptor fails for good, errno saying why.
 std::ptrdiff_t readSome(int fd, char *buffer, std::size_t size);
+
+// How words echoed to fd must be written: shown where it is a terminal, so
+// that nothing read can drive it, and exact where it is a file or a pipe.
+Echo echoFor(int fd);
 
 } // namespace terminal

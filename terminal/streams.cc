@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <limits>
+#include <new>
 #include <system_error>
 
 namespace terminal {
@@ -13,6 +14,7 @@ namespace terminal {
 namespace {
 
 constexpr int endOfInput = std::streambuf::traits_type::eof();
+constexpr std::string_view readingInput = "cannot read standard input";
 
 bool isDigit(int character) { return character >= '0' && character <= '9'; }
 
@@ -84,8 +86,16 @@ ReadStatus TokenReader::readWord(std::string &word) {
     return ReadStatus::endOfInput;
   }
   word.clear();
-  for (int next = input_.sgetc(); next != endOfInput && !isWhitespace(next); next = input_.snextc()) {
-    word.push_back(std::streambuf::traits_type::to_char_type(next));
+  try {
+    for (int next = input_.sgetc(); next != endOfInput && !isWhitespace(next); next = input_.snextc()) {
+      if (word.size() == longestWord) {
+        throw StreamFailure(readingInput, "a word longer than " + std::to_string(longestWord) + " bytes");
+      }
+      word.push_back(std::streambuf::traits_type::to_char_type(next));
+    }
+  } catch (const std::bad_alloc &) {
+    std::string().swap(word); // what it held is what the report needs
+    throw StreamFailure(readingInput, ENOMEM);
   }
   return ReadStatus::ok;
 }
@@ -101,19 +111,30 @@ void TextWriter::write(std::int64_t number) {
   write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
+void TextWriter::echo(std::string_view word) {
+  if (echo_ == Echo::exact) {
+    write(word);
+  } else {
+    write(shownWord(word, echo_));
+  }
+}
+
 namespace {
 
-std::string describe(std::string_view doing, int error) {
+std::string describe(std::string_view doing, std::string_view reason) {
   std::string message(doing);
   message += ": ";
-  message += std::generic_category().message(error);
+  message += reason;
   return message;
 }
 
 } // namespace
 
 StreamFailure::StreamFailure(std::string_view doing, int error)
-    : std::runtime_error(describe(doing, error)) {}
+    : std::runtime_error(describe(doing, std::generic_category().message(error))) {}
+
+StreamFailure::StreamFailure(std::string_view doing, std::string_view reason)
+    : std::runtime_error(describe(doing, reason)) {}
 
 void report(const StreamFailure &failure) {
   std::string line = "furniture: ";
@@ -136,7 +157,7 @@ BufferedInput::int_type BufferedInput::underflow() {
   if (gptr() == egptr()) {
     const std::ptrdiff_t got = readSome(fd_, buffer_.data(), buffer_.size());
     if (got < 0) {
-      throw StreamFailure("cannot read standard input", errno);
+      throw StreamFailure(readingInput, errno);
     }
     setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
   }
@@ -159,6 +180,7 @@ UnbufferedOutput::int_type UnbufferedOutput::overflow(int_type character) {
   return character;
 }
 
-StandardStreams::StandardStreams() : input(standardInput), output(standardOutput) {}
+StandardStreams::StandardStreams()
+    : input(standardInput), output(standardOutput), echo(echoFor(standardOutput)) {}
 
 } // namespace terminal

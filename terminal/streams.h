@@ -1,6 +1,9 @@
 #pragma once
 
+#include "terminal/word_echo.h"
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <streambuf>
@@ -14,6 +17,11 @@ bool isWhitespace(int character);
 
 enum class ReadStatus : std::uint8_t { ok, notANumber, endOfInput };
 
+// The longest word a read keeps: far beyond any colour or answer a person or
+// a script gives, and a bound on what endless input (a device of zeros) can
+// make the program hold.
+inline constexpr std::size_t longestWord = std::size_t{16} * 1024 * 1024;
+
 // Reads whitespace-separated tokens from one shared input buffer. What a read
 // does not consume (the rest of a line, further words, the line break) stays
 // queued for the next read.
@@ -26,7 +34,9 @@ public:
   // reported as notANumber; the value is then left untouched.
   ReadStatus readNumber(std::int32_t &value);
 
-  // Every character up to the next whitespace or the end of input.
+  // Every character up to the next whitespace or the end of input. A word
+  // longer than longestWord, or one that memory cannot hold, throws
+  // StreamFailure: the program cannot go on without it.
   ReadStatus readWord(std::string &word);
 
 private:
@@ -40,13 +50,16 @@ private:
 // screen before the program waits for a key or for input.
 class TextWriter {
 public:
-  explicit TextWriter(std::streambuf &output) : output_(output) {}
+  explicit TextWriter(std::streambuf &output, Echo echo = Echo::exact) : output_(output), echo_(echo) {}
 
   void write(std::string_view text);
   void write(std::int64_t number);
+  // A word that was read, written back by the echo rule.
+  void echo(std::string_view word);
 
 private:
   std::streambuf &output_;
+  Echo echo_;
 };
 
 // A standard stream that the system refused to read or write for good (a
@@ -55,6 +68,7 @@ private:
 class StreamFailure : public std::runtime_error {
 public:
   StreamFailure(std::string_view doing, int error);
+  StreamFailure(std::string_view doing, std::string_view reason);
 };
 
 // Says on standard error, in one line after the program's name, why it ends.
@@ -98,6 +112,7 @@ private:
 struct StandardStreams {
   BufferedInput input;
   UnbufferedOutput output;
+  Echo echo; // how words are written back to the output
 
   StandardStreams();
 };

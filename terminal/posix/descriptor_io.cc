@@ -49,4 +49,6 @@ std::ptrdiff_t readSome(int fd, char *buffer, std::size_t size) {
   }
 }
 
+Echo echoFor(int fd) { return ::isatty(fd) == 1 ? Echo::showC0AndC1 : Echo::exact; }
+
 } // namespace terminal

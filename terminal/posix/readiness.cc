@@ -22,8 +22,10 @@ int selectOnce(int fd, Direction direction, int timeLimit) {
 
 } // namespace
 
+bool canWaitOn(int fd) { return fd >= 0 && fd < FD_SETSIZE; }
+
 Readiness waitUntilReady(int fd, Direction direction, int timeLimit) {
-  if (fd < 0 || fd >= FD_SETSIZE) {
+  if (!canWaitOn(fd)) {
     errno = EBADF;
     return Readiness::failed;
   }

@@ -14,4 +14,7 @@ enum class Readiness : std::uint8_t { ready, timedOut, failed };
 // fails at once, with errno EBADF. Safe to call from a signal handler.
 Readiness waitUntilReady(int fd, Direction direction, int timeLimit);
 
+// fd is one that select can watch.
+bool canWaitOn(int fd);
+
 } // namespace terminal::posix

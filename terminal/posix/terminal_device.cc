@@ -63,7 +63,9 @@ bool inputIsTheTerminal() { return ::isatty(standardInput) == 1 && ::tcgetpgrp(s
 
 TerminalDevice::TerminalDevice(BufferedInput &input)
     : standardInput_(input), tty_(openTerminal()), escapes_(tty_ && understandsEscapes()), hold_(tty_.get()) {
-  if (escapes_ && hold_.taken()) {
+  // A terminal whose replies could not be waited for is asked nothing: they
+  // would be echoed and read as the first line typed.
+  if (escapes_ && hold_.taken() && canWaitOn(tty_.get())) {
     ask();
   }
 }

@@ -1,6 +1,7 @@
 #include "terminal/descriptor_io.h"
 
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <climits>
@@ -29,5 +30,17 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 std::ptrdiff_t readSome(int fd, char *buffer, std::size_t size) { return _read(fd, buffer, chunk(size)); }
+
+// A console shows C1 controls only where its code page is UTF-8; in the
+// others the bytes 80-9F are letters (u with diaeresis is 81 in code page 437).
+Echo echoFor(int fd) {
+  DWORD mode = 0;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands the handle out as an integer
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) {
+    return Echo::exact;
+  }
+  return GetConsoleOutputCP() == CP_UTF8 ? Echo::showC0AndC1 : Echo::showC0;
+}
 
 } // namespace terminal

@@ -116,18 +116,20 @@ class Waits(Case):
         s.expect(WRONG)
         self.assert_waiting(s)
 
-    def test_terminal_beyond_what_select_can_watch_does_not_wait(self):
+    def test_terminal_beyond_what_select_can_watch_is_asked_nothing_and_does_not_wait(self):
         def crowd_the_descriptors():  # the terminal will open past FD_SETSIZE (1024)
             soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
             resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 2048), hard))
             for fd in range(3, 1100):
                 os.dup2(0, fd)
 
-        s = self.start(prepare=crowd_the_descriptors)
+        s = self.start(prepare=crowd_the_descriptors, answers="xterm")  # whose reply would be read as typed
         s.expect(MENU)
-        s.enter_line("3")
-        s.expect(WRONG + CONTINUE)
-        s.enter_line("no")
+        self.assertNotIn(QUERY, s.written, "a terminal that cannot be waited on was asked")
+        for line, then in [(b"3", WRONG + CONTINUE), (b"no", "no")]:
+            s.wait_until_reading_input()  # with the wait gone by
+            s.type(line + ENTER)
+            s.expect(then)
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.screen, CLEAR + MENU + "3\n" + WRONG + CONTINUE + "no\n\nno")
         self.assert_mode_restored(s)
@@ -312,6 +314,42 @@ class Redirection(Case):
         s = self.start(env={"TERM": "dumb"})
         s.expect(MENU)
         self.assertEqual(s.screen, MENU)
+
+
+class EchoedWords(Case):
+    """A colour and an answer read from a file, with control characters
+    that would retitle the window and clear the screen."""
+    COLOUR, ANSWER = b"\x1b]0;owned\x07\xc2\x9b2J", b"\x1b[31m"
+    TYPED = b"1\n1 1 1 1\n" + COLOUR + b"\n5\n" + ANSWER + b"\n"
+
+    def run_order(self, **options):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        typed = os.path.join(folder, "typed")
+        with open(typed, "wb") as file:
+            file.write(self.TYPED)
+        s = self.start(stdin_path=typed, **options)
+        s.press(b"k")
+        s.press(b"k")
+        self.assertEqual(s.wait_exit(), 0)
+        return s
+
+    def test_on_the_terminal_control_characters_are_shown_not_obeyed(self):
+        s = self.run_order()
+        shown = "The colour is :^[]0;owned^GM-^[2J\nThe price is :5" + TOTAL + "5" + CONTINUE + "\n^[[31m"
+        self.assertTrue(s.screen.endswith(shown), repr(s.screen))
+        self.assertNotIn(b"\x1b", s.raw.replace(QUERY.encode(), b"").replace(CLEAR.encode(), b""))
+        self.assertNotIn(b"\x07", s.raw)
+        self.assertNotIn(b"\x9b", s.raw)
+
+    def test_to_a_file_the_words_are_written_exactly_as_read(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        written = os.path.join(folder, "out")
+        self.run_order(stdout_path=written)
+        with open(written, "rb") as output:
+            self.assertEqual(output.read(), (MENU + CHAIR_ASKED).encode() + chair_shown(1, 1, 1, 1, "{}", 5).encode()
+                             .replace(b"{}", self.COLOUR) + CONTINUE.encode() + b"\n" + self.ANSWER)
 
 
 class Signals(Case):
@@ -586,6 +624,53 @@ class StreamFaults(Case):
         os.close(reader)
         os.dup2(writer, 1)
         signal.signal(signal.SIGPIPE, sigpipe)
+
+    # An address-space limit is lost on a runner such as valgrind, and one
+    # that fits the program is too small for AddressSanitizer's shadow memory.
+    @staticmethod
+    def limitable():
+        with open(COMMAND[0], "rb") as binary:
+            return not os.environ.get("FURNITURE_RUNNER") and b"__asan_init" not in binary.read()
+
+    def test_endless_word_ends_with_status_1_and_loses_nothing(self):
+        bound = "cannot read standard input: a word longer than 16777216 bytes"
+        for name, typed, asked, limit, message in [
+            ("colour", "1\n1 2 3 4 ", MENU + CHAIR_ASKED[:CHAIR_ASKED.index(CHAIR_PRICE)], 400_000, bound),
+            ("answer", "3\n", MENU + WRONG + CONTINUE, 400_000, bound),
+            ("colour_beyond_memory", "1\n1 2 3 4 ", MENU + CHAIR_ASKED[:CHAIR_ASKED.index(CHAIR_PRICE)], 20_000,
+             "cannot read standard input: Cannot allocate memory"),
+        ]:
+            with self.subTest(name):
+                if limit < 400_000 and not self.limitable():
+                    self.skipTest("limitation: the runner takes more address space than the limit leaves")
+                done = self.run_on_endless_zeros(typed, limit * 1024 if self.limitable() else None)
+                self.assertEqual((done.returncode, done.stderr.decode()), (1, f"furniture: {message}\n"))
+                self.assertEqual(done.stdout.decode(), asked)
+
+    @staticmethod
+    def run_on_endless_zeros(typed, address_space):
+        """The program with no terminal, its input `typed` and then zeros
+        for as long as it reads, under that limit on its address space."""
+        def limit():
+            if address_space:
+                resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+
+        with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              start_new_session=True, preexec_fn=limit, env=dict(os.environ, TERM="xterm")) as program:
+            def feed():
+                try:
+                    program.stdin.write(typed.encode())
+                    while True:
+                        program.stdin.write(bytes(1 << 16))
+                except (BrokenPipeError, ValueError):
+                    pass
+
+            feeder = threading.Thread(target=feed)
+            feeder.start()
+            stdout, stderr = program.stdout.read(), program.stderr.read()
+            program.wait(timeout=120)
+            feeder.join()
+            return subprocess.CompletedProcess(COMMAND, program.returncode, stdout, stderr)
 
     def test_closed_pipe_with_sigpipe_at_its_default_ends_as_any_command(self):
         s = self.start_faulty(prepare=lambda: self.to_closed_pipe(signal.SIG_DFL))

@@ -81,6 +81,34 @@ TEST(TokenReader, KeepsALongWordWhole) {
   EXPECT_EQ(readAll(longWord + " x", "w"), std::vector<std::string>{"'" + longWord + "'"});
 }
 
+// Endless input (a device of zeros) ends the program rather than its memory.
+TEST(TokenReader, KeepsAWordUpToItsBoundAndRefusesALongerOne) {
+  const std::string longest(terminal::longestWord, '\0');
+  std::stringbuf exactly(longest + "\n");
+  std::string word;
+  terminal::TokenReader fits(exactly);
+  ASSERT_EQ(fits.readWord(word), ReadStatus::ok);
+  EXPECT_EQ(word.size(), terminal::longestWord);
+
+  std::stringbuf tooLong(longest + "x");
+  terminal::TokenReader refuses(tooLong);
+  try {
+    refuses.readWord(word);
+    FAIL() << "a word past the bound was kept";
+  } catch (const terminal::StreamFailure &failure) {
+    EXPECT_STREQ(failure.what(), "cannot read standard input: a word longer than 16777216 bytes");
+  }
+}
+
+TEST(TextWriter, EchoesAWordByItsRule) {
+  std::stringbuf toTerminal;
+  terminal::TextWriter(toTerminal, terminal::Echo::showC0AndC1).echo("\x1b[2J");
+  EXPECT_EQ(toTerminal.str(), "^[[2J");
+  std::stringbuf toFile;
+  terminal::TextWriter(toFile).echo("\x1b[2J");
+  EXPECT_EQ(toFile.str(), "\x1b[2J");
+}
+
 TEST(TokenReader, LeavesTheLineBreakQueued) {
   std::stringbuf buffer("42\nrest");
   terminal::TokenReader reader(buffer);
