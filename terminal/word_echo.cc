@@ -26,7 +26,7 @@ std::size_t utf8Length(std::string_view rest) {
     length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
-    secondLow = lead == 0xE0 ? 0xA0 : secondLow;  // no overlong forms
+    secondLow = lead == 0xE0 ? 0xA0 : secondLow;   // no overlong forms
     secondHigh = lead == 0xED ? 0x9F : secondHigh; // no surrogates
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;

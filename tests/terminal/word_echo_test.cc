@@ -32,15 +32,19 @@ const Case cases[] = {
     {"clipboard_write", "\x1b]52;c;aGk=\x1b\\", "^[]52;c;aGk=^[\\", "^[]52;c;aGk=^[\\"},
     {"nul_and_unit_separator", std::string("a\0b\x1f", 4), "a^@b^_", "a^@b^_"},
     {"delete", "x\x7f", "x^?", "x^?"},
-    {"c1_csi_in_utf8", "\xc2\x9b"
-                       "2J",
-     "M-^[2J", "\xc2\x9b"
-               "2J"},
+    {"c1_csi_in_utf8",
+     "\xc2\x9b"
+     "2J",
+     "M-^[2J",
+     "\xc2\x9b"
+     "2J"},
     {"c1_edges_in_utf8", "\xc2\x80\xc2\x9f", "M-^@M-^_", "\xc2\x80\xc2\x9f"},
-    {"c1_csi_as_a_byte", "\x9b"
-                         "2J",
-     "M-^[2J", "\x9b"
-               "2J"},
+    {"c1_csi_as_a_byte",
+     "\x9b"
+     "2J",
+     "M-^[2J",
+     "\x9b"
+     "2J"},
     {"no_break_space_is_no_control", "\xc2\xa0", "\xc2\xa0", "\xc2\xa0"},
     {"utf8_with_continuations_in_80_9f", "gr\xc3\xbcn\xe2\x82\xac\xf0\x9f\x92\x9b",
      "gr\xc3\xbcn\xe2\x82\xac\xf0\x9f\x92\x9b", "gr\xc3\xbcn\xe2\x82\xac\xf0\x9f\x92\x9b"},

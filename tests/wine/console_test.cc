@@ -1,7 +1,8 @@
 // Runs inside a Windows console (under Wine here): puts exact input records
 // into the console while a wait reads it, and checks what each wait returns,
-// that the input mode is as before afterwards, and what a clear leaves in the
-// screen buffer. Prints one line per check and exits 1 if any failed.
+// that the input mode is as before afterwards, what a clear leaves in the
+// screen buffer, and what an echoed word with control characters shows. Prints one line per check and exits 1
+// if any failed.
 //
 //   console_test          every check
 //   console_test mode     prints the console's input mode, for a harness
@@ -12,6 +13,8 @@
 #include "terminal/streams.h"
 #include "terminal/windows/console_handle.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -185,6 +188,29 @@ void checkClear(Checks &checks) {
                 "clear: cursor at the top left");
 }
 
+// A word that would retitle the window, echoed to the console and read back
+// from the screen buffer; to a file (this program's output) it stays exact.
+void checkEcho(Checks &checks) {
+  checks.expect(terminal::echoFor(terminal::standardOutput) == terminal::Echo::exact,
+                "echo: exact to a file");
+  const int fd = _open("CONOUT$", _O_RDWR | _O_BINARY); // as a console hands its programs
+  const terminal::Echo echo = terminal::echoFor(fd);
+  checks.expect(echo ==
+                    (GetConsoleOutputCP() == CP_UTF8 ? terminal::Echo::showC0AndC1 : terminal::Echo::showC0),
+                "echo: controls shown on the console");
+  const terminal::windows::ConsoleHandle screenHandle(L"CONOUT$");
+  SetConsoleCursorPosition(screenHandle.get(), {0, 0});
+  terminal::UnbufferedOutput output(fd);
+  terminal::TextWriter(output, echo).echo("\x1b]0;owned\x07\x7f|");
+  _close(fd);
+  const std::wstring_view shown = L"^[]0;owned^G^?|";
+  std::wstring characters(shown.size(), L'?');
+  DWORD done = 0;
+  ReadConsoleOutputCharacterW(screenHandle.get(), characters.data(), static_cast<DWORD>(characters.size()),
+                              {0, 0}, &done);
+  checks.expect(characters == shown, "echo: the console shows the word's controls in caret notation");
+}
+
 int printMode() {
   const terminal::windows::ConsoleHandle console(L"CONIN$");
   DWORD mode = 0;
@@ -280,5 +306,6 @@ int main(int argc, char **argv) {
   }
   checkCtrlBreak(checks, console.get());
   checkClear(checks);
+  checkEcho(checks);
   return checks.status();
 }

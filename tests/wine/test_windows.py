@@ -262,6 +262,7 @@ class ConsoleRecords(unittest.TestCase):
         checks = c.output("checks.txt").decode()
         self.assertNotIn("FAILED", checks)
         self.assertIn("ok clear: every cell blank", checks)
+        self.assertIn("ok echo: the console shows the word's controls in caret notation", checks)
         self.assertEqual(status, 0, checks)
 
 
