@@ -36,7 +36,7 @@ std::ptrdiff_t readSome(int fd, char *buffer, std::size_t size) { return _read(f
 Echo echoFor(int fd) {
   DWORD mode = 0;
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands the handle out as an integer
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  auto *const handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) {
     return Echo::exact;
   }
