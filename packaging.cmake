@@ -1,8 +1,10 @@
-# Installation and the Debian package. The version is the project's own.
+# Installation, the Debian package and the RPM package. The version is the
+# project's own.
 include(GNUInstallDirs)
 
 set(FURNITURE_MAINTAINER "The furniture developers <furniture@localhost>"
-    CACHE STRING "Maintainer named in the Debian package")
+    CACHE STRING "Maintainer named in the Debian package and the RPM package's changelog")
+set(FURNITURE_HOMEPAGE "" CACHE STRING "The address the packages name as the program's home, if any")
 
 if(WIN32)
   # A ZIP for Windows: the program, the licence and the manual as a page that
@@ -29,9 +31,11 @@ if(WIN32)
   return()
 endif()
 
-include(cmake/debian_files.cmake)
+include(cmake/package_files.cmake)
 set(debian ${PROJECT_BINARY_DIR}/debian)
 debian_files(${debian} ${FURNITURE_MAINTAINER})
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+rpm_changelog(${PROJECT_BINARY_DIR}/rpm/changelog ${FURNITURE_MAINTAINER} ${CPACK_RPM_PACKAGE_RELEASE})
 
 # Debian keeps manual pages and changelogs compressed; -n leaves the time
 # out, so the package is the same from one build to the next.
@@ -51,11 +55,19 @@ install(CODE "if(CMAKE_INSTALL_DO_STRIP)
     \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/furniture COMMAND_ERROR_IS_FATAL ANY)
 endif()")
 install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${debian}/copyright ${debian}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Where each kind of package keeps the licence: Debian's copyright file with
+# the changelog beside it, and Fedora's licence folder (the RPM package has
+# its changelog in its header). packaging_per_generator.cmake picks them.
+install(FILES ${debian}/copyright ${debian}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME} COMPONENT rpm)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME furniture)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The furniture developers")
+if(FURNITURE_HOMEPAGE)
+  set(CPACK_PACKAGE_HOMEPAGE_URL ${FURNITURE_HOMEPAGE})
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "price a purchase of chairs or bookshelves")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "An interactive terminal program: pick chairs or bookshelves, type the
 dimensions, the quantity, the colour or number of shelves and the price of
@@ -65,6 +77,32 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${FURNITURE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # from the target's own libraries (arm64: Debian's multiarch libc6:arm64 ...)
+if(CMAKE_CROSSCOMPILING)
+  # Debian's name for the target, not this machine's.
+  set(debian_architectures aarch64 arm64 x86_64 amd64)
+  list(FIND debian_architectures ${CMAKE_SYSTEM_PROCESSOR} found)
+  if(found LESS 0)
+    message(FATAL_ERROR "No Debian architecture is known for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+  math(EXPR found "${found} + 1")
+  list(GET debian_architectures ${found} CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR}) # RPM's names are the kernel's
+endif()
+
+# `cpack -G RPM`: a package as Fedora and openSUSE install it.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_SUMMARY "Price a purchase of chairs or bookshelves")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP Applications/Productivity)
+set(CPACK_PACKAGE_RELOCATABLE OFF) # installed where Fedora's packages are, in /usr
+set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
+set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm/changelog)
+set(CPACK_RPM_USER_FILELIST "%license /usr/${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}/LICENSE")
+# Folders every system already owns are not the package's.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/licenses /usr/share/man /usr/share/man/man1)
+
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/packaging_per_generator.cmake)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

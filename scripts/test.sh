@@ -7,6 +7,8 @@
 # suite on the ordinary GCC build, and last the Windows build (MinGW-w64) with
 # its tests and package under Wine. Warnings are errors with GCC, Clang and
 # MinGW-w64. Each preset builds in a folder of its own, build-PRESET.
+# Before the whole suite, the arm64 build (cross-built, its tests under qemu's
+# user-mode emulator) with its Debian package, and on the GCC build the RPM.
 #
 #   FUZZ_SECONDS=600 bash scripts/test.sh   fuzz each target longer (default 20 s)
 #   QUICK=1 bash scripts/test.sh            only the GCC and Windows builds and their tests
@@ -18,7 +20,14 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev python3 tmux dpkg-dev mandoc groff-base man-db lintian zsh fish mksh
   xvfb xdotool x11-xkb-utils xterm rxvt-unicode kitty konsole stterm libgl1-mesa-dri fonts-dejavu-core g++-mingw-w64-x86-64 wine64)
-[[ -n "${QUICK:-}" ]] || packages+=(clang libclang-rt-14-dev clang-tidy clang-format valgrind)
+[[ -n "${QUICK:-}" ]] || packages+=(clang libclang-rt-14-dev clang-tidy clang-format valgrind
+  g++-aarch64-linux-gnu qemu-user googletest libc6:arm64 libstdc++6:arm64)
+packages+=(rpm rpmlint)
+# The arm64 package's dependencies are worked out from Debian's own arm64
+# libraries, installed beside this machine's (multiarch).
+if [[ -z "${QUICK:-}" ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  dpkg --add-architecture arm64 # the install below then reads the package lists afresh
+fi
 bash scripts/install-missing.sh "${packages[@]}"
 
 export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-$(nproc)} CTEST_PARALLEL_LEVEL=${JOBS:-$(nproc)}
@@ -64,6 +73,9 @@ if [[ -z "${QUICK:-}" ]]; then
 
   step "end-to-end tests under valgrind"
   ctest --preset valgrind
+
+  step "arm64 build (cross-built with GCC), its tests and package under qemu"
+  cmake --workflow --preset arm64
 fi
 
 step "all tests"

@@ -30,7 +30,7 @@ class Session:
     them."""
 
     def __init__(self, stdin_path=None, stdout_path=None, stderr_path=None, env=None, prepare=None,
-                 job_control=None, answers=None, answer_after=0):
+                 job_control=None, answers=None, answer_after=0, command=None):
         """`prepare` runs in the child just before the program starts, to
         set up its streams and signals. With `job_control` ("foreground" or
         "background") the program runs as a job of a small shell that leads
@@ -38,7 +38,9 @@ class Session:
         foreground and continues it. `answers` ("kitty", "xterm", None for
         a terminal that answers nothing, or the bytes themselves) is how the
         terminal answers the program's questions, each time it sees them,
-        `answer_after` seconds later."""
+        `answer_after` seconds later. `command` is the program to run, by
+        default the built one."""
+        command = command or COMMAND
         environment = dict(os.environ, TERM="xterm")
         environment.update(env or {})
         self.asks = environment.get("TERM", "") not in ("", "dumb")  # the program asks its questions
@@ -61,10 +63,10 @@ class Session:
                 if stderr_path is not None:
                     os.dup2(os.open(stderr_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), 2)
                 if job_control:
-                    _lead_job(job_control, program_pipe[1], control_pipe[0], environment, prepare)
+                    _lead_job(job_control, command, program_pipe[1], control_pipe[0], environment, prepare)
                 if prepare:
                     prepare()
-                os.execvpe(COMMAND[0], COMMAND, environment)
+                os.execvpe(command[0], command, environment)
             finally:
                 os._exit(127)
         os.close(terminal)
@@ -274,7 +276,7 @@ class Session:
             self.master = None
 
 
-def _lead_job(placement, program_out, control_in, environment, prepare):
+def _lead_job(placement, command, program_out, control_in, environment, prepare):
     """Runs in the session leader: starts the program as a job in a process
     group of its own, in the foreground or the background, tells its pid,
     does `fg` when told, and ends as the program ends."""
@@ -288,7 +290,7 @@ def _lead_job(placement, program_out, control_in, environment, prepare):
         signal.signal(signal.SIGTTOU, signal.SIG_DFL)
         if prepare:
             prepare()
-        os.execvpe(COMMAND[0], COMMAND, environment)
+        os.execvpe(command[0], command, environment)
     os.setpgid(program, program)
     if placement == "foreground":
         os.tcsetpgrp(0, program)

@@ -15,7 +15,7 @@ import unittest
 from dialogue_texts import (BOOKSHELF_PRICE, BOOKSHELF_SHOWN, CHAIR_ASKED, CHAIR_PRICE, CHAIR_SHOWN, COLOUR, CONTINUE,
                             DIMENSIONS, HEIGHT, LENGTH, MENU, QUANTITY, TOTAL, WIDTH, WRONG, bookshelf_shown,
                             chair_shown)
-from pty_session import CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, ENTER, POP, PUSH, QUERY, Session
+from pty_session import BINARY, CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, ENTER, POP, PUSH, QUERY, Session
 BLOCK_CHECK = 0.4  # long enough that a wait which does not block would have moved on
 
 
@@ -629,7 +629,7 @@ class StreamFaults(Case):
     # that fits the program is too small for AddressSanitizer's shadow memory.
     @staticmethod
     def limitable():
-        with open(COMMAND[0], "rb") as binary:
+        with open(BINARY, "rb") as binary:
             return not os.environ.get("FURNITURE_RUNNER") and b"__asan_init" not in binary.read()
 
     def test_endless_word_ends_with_status_1_and_loses_nothing(self):

@@ -1,4 +1,4 @@
-# The Debian package's copyright and changelog, made from LICENSE and
+# The packages' copyright and changelogs, made from LICENSE and
 # CHANGELOG.md so that each text is kept in one place.
 #   debian_files(OUTPUT_DIRECTORY MAINTAINER) writes copyright and changelog there.
 function(debian_files folder maintainer)
@@ -35,4 +35,25 @@ function(debian_files folder maintainer)
   endforeach()
   string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
   file(WRITE ${folder}/changelog "${changelog}${trailer}")
+endfunction()
+
+# The same changelog in the form of an RPM spec file's %changelog: each
+# release "* Day Mon DD YYYY MAINTAINER - VERSION-RELEASE", then its items.
+#   rpm_changelog(OUTPUT_FILE MAINTAINER RELEASE)
+function(rpm_changelog output maintainer release)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md lines)
+  set(changelog "")
+  set(separator "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([^ ]+) - ([0-9-]+)$")
+      set(version ${CMAKE_MATCH_1})
+      execute_process(COMMAND date -u "+%a %b %d %Y" -d "${CMAKE_MATCH_2} 00:00" OUTPUT_VARIABLE date
+        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+      string(APPEND changelog "${separator}* ${date} ${maintainer} - ${version}-${release}\n")
+      set(separator "\n")
+    elseif(separator AND line MATCHES "^(- |  )(.*)")
+      string(APPEND changelog "${CMAKE_MATCH_1}${CMAKE_MATCH_2}\n")
+    endif()
+  endforeach()
+  file(WRITE ${output} "${changelog}")
 endfunction()
