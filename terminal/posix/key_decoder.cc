@@ -181,7 +181,6 @@ std::optional<Key> KeyDecoder::inCsi(unsigned char byte) {
 // One handler per kind of final byte. A private marker, an intermediate or
 // a release event makes the sequence something other than a key press.
 std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
-  state_ = State::ground;
   const CsiParameters &p = parameters_;
   if (intermediate_ || p.hasMarker() || p.malformed() || p.at(1, 1, 1) == releaseEvent) {
     return finish(std::nullopt);
@@ -311,7 +310,6 @@ std::optional<Key> KeyDecoder::inSs3(unsigned char byte) {
 std::optional<Key> KeyDecoder::inUtf8(unsigned char byte) {
   if (!isContinuation(byte)) {
     // The character was cut short; the new byte starts the next key.
-    state_ = State::ground;
     alt_ = false;
     return ground(byte);
   }

@@ -8,6 +8,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import termios
 import threading
 import time
 import unittest
@@ -15,7 +16,7 @@ import unittest
 from dialogue_texts import (BOOKSHELF_PRICE, BOOKSHELF_SHOWN, CHAIR_ASKED, CHAIR_PRICE, CHAIR_SHOWN, COLOUR, CONTINUE,
                             DIMENSIONS, HEIGHT, LENGTH, MENU, QUANTITY, TOTAL, WIDTH, WRONG, bookshelf_shown,
                             chair_shown)
-from pty_session import BINARY, CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, ENTER, POP, PUSH, QUERY, Session
+from pty_session import ANSWERS, BINARY, CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, ENTER, POP, PUSH, QUERY, Session
 BLOCK_CHECK = 0.4  # long enough that a wait which does not block would have moved on
 
 
@@ -367,6 +368,21 @@ class Signals(Case):
                 s.close()
 
 
+    def test_a_mode_set_by_another_program_after_the_last_wait_survives_the_end(self):
+        s = self.start()
+        s.press(b"k")
+        s.enter_line("3")
+        s.press(b"k")
+        s.expect(CONTINUE)
+        s.wait_for_mode(raw=False)
+        changed = s.mode()
+        changed[0] ^= termios.IXANY  # harmless to the reads: any key restarts stopped output
+        termios.tcsetattr(s.master, termios.TCSANOW, changed)
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.mode(), changed)
+
+
 class KeyboardModes(Case):
     def test_the_run_pushes_a_mode_each_wait_disambiguates_and_the_end_pops(self):
         s = self.start(answers="kitty")
@@ -410,6 +426,27 @@ class KeyboardModes(Case):
                 self.assertNotIn(WRONG, s.screen)
                 self.assertNotIn("\x1b[?", s.screen)  # no reply echoed
                 s.close()
+
+    def test_while_it_asks_the_program_sleeps_and_a_reply_split_after_its_esc_counts(self):
+        def cpu_seconds(pid):
+            with open(f"/proc/{pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+        s = self.start()  # answers by hand below
+        s.wait_for_question()
+        asked_at = cpu_seconds(s.program_pid)
+        s.type(b"\x1b")  # the reply's first byte, then nothing for a while
+        time.sleep(0.01)
+        s.type(ANSWERS["kitty"][1:])
+        s.expect(MENU)
+        time.sleep(1.0)  # the rest of the time a late reply is kept out for
+        self.assertLess(cpu_seconds(s.program_pid) - asked_at, 0.1, "the program spun while it asked")
+        self.assertTrue(s.written.startswith(QUERY + PUSH + CLEAR + MENU), repr(s.written))
+        s.press(b"k")
+        s.enter_line("3")
+        s.expect(WRONG)
+        self.assertNotIn("\x1b[?", s.screen)
 
     def test_a_late_reply_reaches_no_read(self):
         s = self.start(answers="xterm", answer_after=0.5)  # past the 200 ms the program waits
