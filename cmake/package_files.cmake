@@ -1,5 +1,15 @@
 # The packages' copyright and changelogs, made from LICENSE and
 # CHANGELOG.md so that each text is kept in one place.
+
+# A release's day (YYYY-MM-DD, from its "## VERSION - YYYY-MM-DD" heading) in
+# one of date(1)'s formats.
+function(release_date day format output)
+  execute_process(COMMAND date -u ${format} -d "${day} 00:00" OUTPUT_VARIABLE date
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(${output} ${date} PARENT_SCOPE)
+endfunction()
+
+# Debian's copyright file and changelog.
 #   debian_files(OUTPUT_DIRECTORY MAINTAINER) writes copyright and changelog there.
 function(debian_files folder maintainer)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -23,8 +33,7 @@ function(debian_files folder maintainer)
   foreach(line IN LISTS lines)
     if(line MATCHES "^## ([^ ]+) - ([0-9-]+)$")
       set(version ${CMAKE_MATCH_1})
-      execute_process(COMMAND date -u -R -d "${CMAKE_MATCH_2} 00:00" OUTPUT_VARIABLE date
-        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+      release_date(${CMAKE_MATCH_2} -R date)
       string(APPEND changelog "${trailer}${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
       set(trailer "\n -- ${maintainer}  ${date}\n\n")
     elseif(trailer AND line MATCHES "^- (.*)")
@@ -47,8 +56,7 @@ function(rpm_changelog output maintainer release)
   foreach(line IN LISTS lines)
     if(line MATCHES "^## ([^ ]+) - ([0-9-]+)$")
       set(version ${CMAKE_MATCH_1})
-      execute_process(COMMAND date -u "+%a %b %d %Y" -d "${CMAKE_MATCH_2} 00:00" OUTPUT_VARIABLE date
-        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+      release_date(${CMAKE_MATCH_2} "+%a %b %d %Y" date)
       string(APPEND changelog "${separator}* ${date} ${maintainer} - ${version}-${release}\n")
       set(separator "\n")
     elseif(separator AND line MATCHES "^(- |  )(.*)")
