@@ -64,6 +64,55 @@ void setAction(int signal, void (*handler)(int), int flags = 0) {
 }
 
 extern "C" void noteContinued(int /*signal*/) { continued = continued + 1; }
+extern "C" void noteRefused(int /*signal*/) {}
+
+// The first process of a PID namespace ignores every signal it has no
+// handler for, its own SIGTTIN, SIGTSTP and the ending ones among them, and
+// so is never stopped or ended by them (the rest of its job is).
+bool isNamespaceInit() { return ::getpid() == 1; }
+
+// For the first process of a PID namespace, which its own SIGTTIN or SIGTSTP
+// does not stop: waits as the rest of its stopped job does, until SIGCONT
+// (fg or bg) or a signal that ends it.
+void waitAsIfStopped(sig_atomic_t before) {
+  sigset_t awake;
+  sigemptyset(&awake);
+  sigaddset(&awake, SIGCONT);
+  sigset_t previous;
+  ::sigprocmask(SIG_BLOCK, &awake, &previous);
+  sigset_t during = previous;
+  sigdelset(&during, SIGCONT);
+  while (continued == before) {
+    ::sigsuspend(&during);
+  }
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// Whether this job may set the terminal's mode, where tcgetpgrp cannot say
+// (it answers 0 when the foreground job lies outside the program's PID
+// namespace). Setting the mode the terminal already has changes nothing; from
+// the background the terminal refuses it with SIGTTOU, caught here so that
+// the call is cut short rather than retried for ever.
+bool mayTakeTheTerminal(int tty) {
+  termios mode{};
+  if (::tcgetattr(tty, &mode) != 0) {
+    return true; // no terminal mode to keep from anyone
+  }
+  struct sigaction refused {};
+  refused.sa_handler = noteRefused;
+  sigemptyset(&refused.sa_mask);
+  struct sigaction previous {};
+  ::sigaction(SIGTTOU, &refused, &previous);
+  sigset_t ttou;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigset_t mask;
+  ::sigprocmask(SIG_UNBLOCK, &ttou, &mask); // blocked, it would let the call through
+  const bool allowed = ::tcsetattr(tty, TCSANOW, &mode) == 0 || errno != EINTR;
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+  ::sigaction(SIGTTOU, &previous, nullptr);
+  return allowed;
+}
 
 // These run in signal handlers too: only async-signal-safe calls.
 void putBack() {
@@ -104,6 +153,9 @@ void takeUp() {
 
 extern "C" void endAfterPuttingBack(int signal) {
   putBack();
+  if (isNamespaceInit()) {
+    ::_exit(128 + signal); // as a shell reports a command ended by the signal
+  }
   setAction(signal, SIG_DFL);
   (void)::raise(signal); // delivered as the handler returns, and ends the program
 }
@@ -115,7 +167,13 @@ extern "C" void stopAfterPuttingBack(int /*signal*/) {
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
-  (void)::raise(SIGTSTP);
+  const sig_atomic_t before = continued;
+  if (isNamespaceInit()) {
+    (void)::kill(0, SIGSTOP); // the rest of the job, so that its shell sees it stopped
+    waitAsIfStopped(before);
+  } else {
+    (void)::raise(SIGTSTP);
+  }
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr); // the program stops here until SIGCONT
   ::sigprocmask(SIG_BLOCK, &stop, nullptr);
   setAction(SIGTSTP, stopAfterPuttingBack);
@@ -150,12 +208,14 @@ void removeHandlers() {
 bool awaitForeground(int tty) {
   for (;;) {
     const pid_t foreground = ::tcgetpgrp(tty);
-    if (foreground < 0 || foreground == ::getpgrp()) {
+    if (foreground < 0 || (foreground == 0 ? mayTakeTheTerminal(tty) : foreground == ::getpgrp())) {
       return true;
     }
     const sig_atomic_t before = continued;
     ::kill(0, SIGTTIN); // the whole job stops, as when it reads the terminal
-    if (continued == before) {
+    if (continued == before && isNamespaceInit()) {
+      waitAsIfStopped(before);
+    } else if (continued == before) {
       return false; // nothing stopped it: an orphaned job, which no shell will bring back
     }
   }

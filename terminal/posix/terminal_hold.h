@@ -23,6 +23,9 @@ inline constexpr std::string_view pop = "\x1b[<u";
 // written to a terminal that the shell has, and no mode of the shell's is
 // taken for the program's. False if the job can never get the terminal (an
 // orphaned job, whose shell has gone, or SIGTTIN ignored): it is not stopped.
+// Where the foreground job lies outside the program's PID namespace
+// (tcgetpgrp answers 0), the terminal itself is asked; the first process of
+// such a namespace, which its own signals cannot stop, waits as if stopped.
 bool awaitForeground(int tty);
 
 // The program's hold on its terminal for the whole run. Taking it waits

@@ -267,9 +267,11 @@ class Session:
             os.close(self.control)
             self.control = None
         if not self._gone():
-            os.kill(self.pid, signal.SIGKILL)
-            if self.program_pid != self.pid:
-                os.kill(self.program_pid, signal.SIGKILL)
+            for pid in {self.pid, self.program_pid}:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:  # the program may end before the job's leader
+                    pass
             self.wait_exit()
         if self.master is not None:
             os.close(self.master)

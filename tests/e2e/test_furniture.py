@@ -2,6 +2,7 @@
 
 import fcntl
 import os
+import re
 import resource
 import shlex
 import shutil
@@ -737,6 +738,65 @@ class JobControl(Case):
         s.enter_line("1")
         s.expect(LENGTH)
         self.assertEqual(s.written.count(PUSH), 2)
+
+    def test_stops_at_a_wait_and_at_a_read_keep_the_keyboard_modes_balanced(self):
+        s = self.start(job_control="foreground", answers="kitty")
+        s.wait_for_mode(raw=True)
+        s.wait_for_written(DISAMBIGUATE)
+        s.signal(signal.SIGTSTP)  # at the wait (Ctrl+Z there is a key)
+        s.wait_until_stopped()
+        s.fg()
+        s.press(b"k")
+        s.wait_until_reading_input()
+        s.type(b"\x1a")  # Ctrl+Z at the read
+        s.wait_until_stopped()
+        s.fg()
+        s.wait_until_reading_input()
+        s.type(b"3" + ENTER)
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        stack = re.findall("|".join(map(re.escape, (PUSH, POP))), s.written)
+        self.assertEqual(stack, [PUSH, POP] * 3, "each stop pops the mode it pushed, each fg pushes it again")
+        self.assert_mode_restored(s)
+
+    def test_after_a_stop_at_a_wait_the_wait_has_exactly_its_raw_mode_again(self):
+        s = self.start(job_control="foreground")
+        s.wait_for_mode(raw=True)
+        raw = s.mode()
+        s.signal(signal.SIGTSTP)
+        s.wait_until_stopped()
+        self.assert_mode_restored(s)
+        s.fg()
+        s.wait_for_mode(raw=True)
+        self.assertEqual(s.mode(), raw)  # every flag and character, not only line input off
+        s.press(b"k")
+        s.enter_line("3")
+        s.expect(WRONG)
+
+    def test_a_job_that_cannot_stop_keeps_the_signals_ignored_and_finishes_from_a_fifo(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        fifo = os.path.join(folder, "order")
+        os.mkfifo(fifo)
+
+        def unstoppable():  # as nohup and a shell's `&` without job control leave a job
+            for number in (signal.SIGTTIN, signal.SIGTTOU, signal.SIGHUP, signal.SIGINT):
+                signal.signal(number, signal.SIG_IGN)
+            os.dup2(os.open(fifo, os.O_RDWR), 0)  # a writer of its own: no end of input before the order
+
+        s = self.start(job_control="background", prepare=unstoppable)
+        with open(fifo, "w") as order:
+            s.wait_until_reading_input()  # waiting for the FIFO, not stopped
+            self.assertFalse(s.stopped())
+            with open(f"/proc/{s.program_pid}/status") as status:
+                ignored = int(re.search(r"^SigIgn:\s*([0-9a-f]+)$", status.read(), re.M).group(1), 16)
+            for number in (signal.SIGTTIN, signal.SIGTTOU, signal.SIGHUP, signal.SIGINT):
+                self.assertTrue(ignored & 1 << (number - 1), number.name)
+            order.write("1\n10 20 30\n4\nred\n25\nno\n")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertTrue(s.screen.endswith(CHAIR_SHOWN + CONTINUE + "\nno"), repr(s.screen))
+        self.assert_mode_restored(s)
 
     def test_stopped_and_continued_while_waiting_for_non_blocking_input(self):
         s = self.start(job_control="foreground", prepare=StreamFaults.non_blocking_input)
