@@ -91,6 +91,12 @@
 //                         is Shift+F1, F25 Ctrl+F1),
 //                         57399-57416 keypad characters,
 //                         57417-57427 keypad keys
+//   ESC [ v;s;u;d;c;r _   a console key record (Windows           consoleRecord, then
+//                         Terminal's win32-input-mode): virtual   windows::KeyDecoder,
+//                         key v, character u (UTF-16), d 1 down   virtualKeys
+//                         0 up, control keys c; read as the
+//                         console's records are, below (an
+//                         empty field is 0; s, r unused)
 //
 // Consumed and skipped, ending no wait:
 //

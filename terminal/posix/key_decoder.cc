@@ -200,6 +200,7 @@ std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
   case '$':
   case '^':
   case '@': return numberedKey(final);
+  case '_': return finish(consoleRecord());
   case 'M':
     if (p.fieldCount() == 0) {
       // An X10 mouse report: three raw bytes of button and position follow.
@@ -210,6 +211,23 @@ std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
     return finish(std::nullopt);
   default: return letterKey(final);
   }
+}
+
+// Windows Terminal's win32-input-mode, ESC [ Vk ; Sc ; Uc ; Kd ; Cs ; Rc _,
+// is the console's key record as text: virtual key, scan code, character
+// (one UTF-16 unit), 1 down or 0 up, control-key state, repeat count. The
+// console's own decoder reads it, so a key counts as it does on Windows; the
+// scan code and the repeat count play no part (a held key is one press).
+std::optional<Key> KeyDecoder::consoleRecord() {
+  constexpr int largestUnit = 0xFFFF;
+  const CsiParameters &p = parameters_;
+  const windows::ConsoleRecord record{
+      .keyDown = p.at(3) != 0,
+      .virtualKey = static_cast<std::uint16_t>(std::min(p.at(0), largestUnit)),
+      .character = static_cast<char16_t>(std::min(p.at(2), largestUnit)),
+      .controlKeys = static_cast<std::uint32_t>(p.at(4)),
+  };
+  return consoleKeys_.feed(record);
 }
 
 // The modifiers of a CSI key sequence: its field 1, and Alt for a leading Esc.

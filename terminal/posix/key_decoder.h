@@ -2,6 +2,7 @@
 
 #include "terminal/keys.h"
 #include "terminal/posix/csi_parameters.h"
+#include "terminal/windows/key_decoder.h"
 
 #include <cstdint>
 #include <optional>
@@ -60,6 +61,7 @@ private:
   [[nodiscard]] Modifiers heldModifiers() const;
   std::optional<Key> numberedKey(unsigned char final);
   std::optional<Key> letterKey(unsigned char final);
+  std::optional<Key> consoleRecord();
   std::optional<Key> abandon(unsigned char byte);
   std::optional<Key> character(int codePoint);
   std::optional<Key> finish(std::optional<Key> key);
@@ -78,6 +80,7 @@ private:
   int utf8Length_ = 0;
   int codePoint_ = 0;
   unsigned char leadByte_ = 0;
+  windows::KeyDecoder consoleKeys_; // holds the first half of a surrogate pair
 };
 
 // What a key source reports when asked for the next byte within a time limit.

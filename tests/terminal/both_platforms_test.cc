@@ -72,6 +72,22 @@ const SameKey sameKeys[] = {
     {"alt_x", "\x1bx", press('X', u'x', held::leftAlt)},
 };
 
+// A record as Windows Terminal's win32-input-mode writes it to a POSIX
+// program: ESC [ Vk ; Sc ; Uc ; Kd ; Cs ; Rc _ (the scan code left out).
+std::string asWin32InputMode(const ConsoleRecord &record) {
+  return "\x1b[" + std::to_string(record.virtualKey) + ";0;" +
+         std::to_string(static_cast<int>(record.character)) + ";" + (record.keyDown ? "1" : "0") + ";" +
+         std::to_string(record.controlKeys) + ";1_";
+}
+
+TEST_P(BothPlatforms, GiveTheSameCodesAsWin32InputMode) {
+  const ConsoleRecord &record = GetParam().record;
+  const std::vector<Key> fromText =
+      keysFromBytes(asWin32InputMode(record) + asWin32InputMode(release(record)));
+  ASSERT_EQ(fromText.size(), 1U);
+  EXPECT_EQ(waitsFor(fromText), waitsFor({*keyFromRecord(record)}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, BothPlatforms, testing::ValuesIn(sameKeys), CaseName());
 
 } // namespace

@@ -219,6 +219,28 @@ const Case keyReports[] = {
      {{0, "\x1b[57376u\x1b[57387u\x1b[57388u\x1b[57398u"}},
      {key(f1, shift), key(f12, shift), key(f1, ctrl), key(f11, ctrl)}},
     {"kitty_f3_form", {{0, "\x1b[13~\x1b[13;5~"}}, {key(f3), key(f3, ctrl)}},
+    // Windows Terminal's win32-input-mode: each key as its down and up records.
+    {"win32_letter_ctrl_and_shift",
+     {{0, "\x1b[65;30;97;1;0;1_\x1b[65;30;97;0;0;1_\x1b[17;29;0;1;8;1_\x1b[65;30;1;1;8;1_\x1b[65;30;1;0;8;1_"
+          "\x1b[17;29;0;0;0;1_\x1b[16;42;0;1;16;1_\x1b[65;30;65;1;16;1_\x1b[65;30;65;0;16;1_\x1b[16;42;0;0;0;"
+          "1_"}},
+     {ch('a'), ch(1), ch('A')}},
+    {"win32_altgr_q_types_at", {{0, "\x1b[81;16;64;1;9;1_\x1b[81;16;64;0;9;1_"}}, {ch('@')}},
+    {"win32_arrow_f5_and_alt_x",
+     {{0, "\x1b[38;72;0;1;256;1_\x1b[38;72;0;0;256;1_\x1b[116;63;0;1;0;1_\x1b[116;63;0;0;0;1_"
+          "\x1b[18;56;0;1;2;1_\x1b[88;45;120;1;2;1_\x1b[88;45;120;0;2;1_\x1b[18;56;0;0;0;1_"}},
+     {key(up), key(f5), ch('x', alt)}},
+    {"win32_shift_alone_and_releases_are_none",
+     {{0, "\x1b[16;42;0;1;16;1_\x1b[16;42;0;0;0;1_\x1b[20;58;0;1;128;1_\x1b[65;30;97;0;0;1_"}, {0, "z"}},
+     {ch('z')}},
+    {"win32_emoji_as_a_surrogate_pair",
+     {{0, "\x1b[0;0;55357;1;0;1_\x1b[0;0;56832;1;0;1_\x1b[0;0;56832;0;0;1_"}},
+     {ch(0x1F600)}},
+    {"win32_record_split_across_reads", {{0, "\x1b[65;3"}, {5, "0;97;"}, {5, "1;0;1_"}}, {ch('a')}},
+    {"win32_empty_fields_are_0_but_the_repeat_count",
+     {{0, "\x1b[65;;97;1;;_\x1b[;;98;1;;_\x1b[65;30;99;;0;1_"}},
+     {ch('a'), ch('b')}},
+    {"win32_repeated_key_is_one_press", {{0, "\x1b[65;30;97;1;0;3_"}}, {ch('a')}},
     {"every_vt220_number_a_key",
      {{0, "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~\x1b[7~\x1b[8~\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"
           "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~"

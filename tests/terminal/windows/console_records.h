@@ -24,6 +24,10 @@ inline ConsoleRecord release(std::uint16_t key, char16_t character = 0, std::uin
   record.keyDown = false;
   return record;
 }
+inline ConsoleRecord release(ConsoleRecord pressed) {
+  pressed.keyDown = false;
+  return pressed;
+}
 inline ConsoleRecord other(ConsoleRecord::Kind kind) { return {.kind = kind}; }
 
 // A letter key as the console reports it: its virtual key is its capital.
