@@ -143,8 +143,8 @@ void report(const StreamFailure &failure) {
   (void)writeAll(standardError, line); // nothing is left to tell if this fails too
 }
 
-void BufferedInput::prepend(std::string_view bytes) {
-  ahead_ = std::string(bytes) + std::string(gptr(), egptr()) + ahead_;
+void BufferedInput::insert(std::string_view bytes) {
+  ahead_ = std::string(gptr(), egptr()) + ahead_ + std::string(bytes);
   setg(buffer_.data(), buffer_.data(), buffer_.data());
 }
 

@@ -81,8 +81,10 @@ public:
   explicit BufferedInput(int fd) : fd_(fd) {}
 
   // Bytes that came from the descriptor by another way (typed at the
-  // terminal while the program asked it something): read before all else.
-  void prepend(std::string_view bytes);
+  // terminal while the program asked it something, or right behind a key at
+  // a wait): read after what is already buffered, which came earlier, and
+  // before what the descriptor still holds, which comes later.
+  void insert(std::string_view bytes);
 
 protected:
   int_type underflow() override;

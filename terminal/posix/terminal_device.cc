@@ -154,13 +154,43 @@ void TerminalDevice::clearScreen() {
 
 RawInput TerminalDevice::holdRawInput() { return {hold_.taken() ? tty_.get() : -1, keyboardProtocol_}; }
 
+// What has already arrived right behind a key and is no key press (a release,
+// a modifier alone, a report, a reply) is the wait's too, so that none of it
+// reaches a read: taken in here, up to the first byte that could be typing
+// or a key, which is kept, in order, for what reads next. It never waits.
+void TerminalDevice::takeInReportsBehind() {
+  constexpr unsigned char esc = 0x1b;
+  std::string behind; // the sequence being taken in
+  KeyDecoder decoder;
+  for (;;) {
+    const Arrival arrival = nextByte(0);
+    if (arrival.kind != Arrival::Kind::byte) {
+      break; // nothing more yet: a sequence cut short here is kept whole
+    }
+    behind += static_cast<char>(arrival.byte);
+    if (behind.size() == 1 && arrival.byte != esc) {
+      break; // typing
+    }
+    if (decoder.feed(arrival.byte)) {
+      break; // a key pressed next: the next wait's, or the reads'
+    }
+    if (!decoder.midKey()) {
+      behind.clear(); // a whole sequence that is no key press
+    }
+  }
+  typedAhead_.insert(0, behind);
+}
+
 std::optional<Key> TerminalDevice::readKey() {
   const std::optional<Key> key = posix::readKey([this](int timeLimit) { return nextByte(timeLimit); });
   takeInLateReplies();
+  if (key) {
+    takeInReportsBehind();
+  }
   // What was typed while the program asked and this key leaves is the
   // reads' to have, as if it had never been held back.
   if (inputIsTheTerminal() && !typedAhead_.empty()) {
-    standardInput_.prepend(typedAhead_);
+    standardInput_.insert(typedAhead_);
     typedAhead_.clear();
   }
   return key;

@@ -46,6 +46,7 @@ private:
   Heard listen(int timeLimit);
   Arrival nextByte(int timeLimit);
   void takeInLateReplies();
+  void takeInReportsBehind();
   [[nodiscard]] bool probing() const;
   [[nodiscard]] int sinceAsked() const;
 

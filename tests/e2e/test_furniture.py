@@ -167,6 +167,25 @@ class Waits(Case):
         s.enter_line("1 1 1 1 1 9")
         s.expect(bookshelf_shown(1, 1, 1, 1, 1, 9))
 
+    def test_reports_behind_a_key_are_taken_in_and_typing_behind_it_is_read(self):
+        # Each key and what arrives right behind it in the same write: a
+        # release (WezTerm's Backspace), a focus report, a colour reply, Shift
+        # let go; then, for the read, what was typed after them.
+        for name, behind in [
+            ("backspace_release", b"\x7f\x1b[127;1:3u"),
+            ("release_focus_and_reply", b"k\x1b[107;1:3u\x1b[I\x1b]11;rgb:0000/0000/0000\x1b\\"),
+            ("win32_release_and_shift_up", b"\x1b[75;37;107;1;0;1_\x1b[75;37;107;0;0;1_\x1b[16;42;0;0;0;1_"),
+        ]:
+            for typed in [b"", b"2\r"]:
+                with self.subTest(name, typed=typed):
+                    s = self.start()
+                    s.press(behind + typed)
+                    if not typed:
+                        s.enter_line("2")
+                    s.expect(LENGTH)  # the choice read 2, and nothing of the reports
+                    self.assertEqual(s.screen[len(CLEAR + MENU):], ("" if typed else "2\n") + DIMENSIONS + LENGTH)
+                    s.close()
+
     def test_keys_typed_ahead_survive_the_switch_to_raw_input(self):
         s = self.start()
         s.press(b"k")

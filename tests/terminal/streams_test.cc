@@ -152,9 +152,9 @@ TEST(TextWriter, WritesPlainDecimal) {
   EXPECT_EQ(output.str(), "0 1234567 -9223372036854775808 9223372036854775807 ");
 }
 
-// Bytes typed while the program asked the terminal something come first,
-// then what was still unread, then the descriptor's.
-TEST(BufferedInput, ReadsWhatWasPrependedFirst) {
+// Bytes that reached the program by another way are read in the order they
+// came: after what was already buffered, before the descriptor's.
+TEST(BufferedInput, ReadsWhatWasInsertedInOrder) {
   std::array<int, 2> ends{};
   ASSERT_EQ(::pipe(ends.data()), 0);
   const std::string_view later = "four five\n";
@@ -163,14 +163,14 @@ TEST(BufferedInput, ReadsWhatWasPrependedFirst) {
   terminal::BufferedInput input(ends[0]);
   terminal::TokenReader reader(input);
   std::vector<std::string> words(1);
-  input.prepend("one two ");
+  input.insert("one two ");
   reader.readWord(words.back());
-  input.prepend("three ");
+  input.insert("three ");
   for (std::string word; reader.readWord(word) == ReadStatus::ok;) {
     words.push_back(word);
   }
   ::close(ends[0]);
-  EXPECT_EQ(words, (std::vector<std::string>{"one", "three", "two", "four", "five"}));
+  EXPECT_EQ(words, (std::vector<std::string>{"one", "two", "three", "four", "five"}));
 }
 
 } // namespace
