@@ -14,7 +14,12 @@ import time
 
 CHAIR = "1\n10\n20\n30\n4\nred\n25\n"
 BOOKSHELF = "2\n1\n2\n3\n2\n5\n40\n"
-ESC_DELAY_LIMIT_MS = 50
+ESC_DELAY_MS = 25
+ESC_DELAY_LIMIT_MS = ESC_DELAY_MS * 1.5
+LATE_REPLY_MS = 1000  # how long after asking the first wait may wait for a late reply
+QUESTIONS = b"\x1b[?u\x1b[c"
+CLEAR = b"\x1b[H\x1b[2J"
+XTERM_ANSWER = b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"
 # How often the probe looks at the terminal's mode. Looking without a pause
 # takes the terminal's lock so often that it delays the program's own switch
 # back; so each figure is late by up to about this much (plus the sleep's slack).
@@ -104,15 +109,26 @@ class Terminal:
     pipe and its output thrown away, so that the terminal carries only the
     waits."""
 
-    def __init__(self, binary):
+    def __init__(self, binary, answering=False):
+        """`answering`: the terminal answers the program's questions at the
+        start as xterm does; otherwise it answers nothing."""
         answers_read, self.answers = os.pipe()
         pid, self.master = pty.fork()
         if pid == 0:
             os.dup2(answers_read, 0)
             os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
-            os.execv(binary, [binary])
+            os.execve(binary, [binary], dict(os.environ, TERM="xterm"))
         os.close(answers_read)
         self.pid = pid
+        # Until the program has asked and gone on to clear the screen: while
+        # it asks, the terminal is raw too, but no wait is reading it.
+        written = b""
+        while QUESTIONS not in written:
+            written += os.read(self.master, 4096)
+        if answering:
+            os.write(self.master, XTERM_ANSWER)
+        while CLEAR not in written:
+            written += os.read(self.master, 4096)
 
     def raw(self):
         return not termios.tcgetattr(self.master)[3] & termios.ICANON
@@ -138,13 +154,17 @@ class Terminal:
 
 
 def latency(binary, presses):
-    keys = [("plain key", b"k", False), ("UTF-8 character", "é".encode(), False),
-            ("Ctrl+Up (ESC [ 1 ; 5 A)", b"\x1b[1;5A", True), ("F5 (ESC [ 1 5 ~)", b"\x1b[15~", True),
-            ("Alt+x (ESC x)", b"\x1bx", True), ("lone Esc, classic (the Esc delay)", b"\x1b", False),
-            ("lone Esc as kitty reports it (ESC [ 27 u)", b"\x1b[27u", False)]
+    """Every wait of a run on a terminal that answers the program's
+    questions; and a lone Esc on a silent one, after the first wait, which
+    first_wait_esc times."""
+    keys = [("plain key", b"k", False, True), ("UTF-8 character", "é".encode(), False, True),
+            ("Ctrl+Up (ESC [ 1 ; 5 A)", b"\x1b[1;5A", True, True), ("F5 (ESC [ 1 5 ~)", b"\x1b[15~", True, True),
+            ("Alt+x (ESC x)", b"\x1bx", True, True), ("lone Esc, classic (the Esc delay)", b"\x1b", False, True),
+            ("lone Esc, classic, a silent terminal, after the first wait", b"\x1b", False, False),
+            ("lone Esc as kitty reports it (ESC [ 27 u)", b"\x1b[27u", False, True)]
     rows = []
-    for name, key, special in keys:
-        terminal = Terminal(binary)
+    for name, key, special, answering in keys:
+        terminal = Terminal(binary, answering)
         samples = []
         done = False
         while not done:
@@ -152,18 +172,43 @@ def latency(binary, presses):
             terminal.answer("3")  # a wrong number, then the wait before the continue prompt
             if not special:  # a special key has satisfied that wait already
                 samples.append(terminal.press(key))
-            done = len(samples) >= presses
+            done = len(samples) >= presses + (0 if answering else 1)
             terminal.answer("no" if done else "yes")
         terminal.close()
+        if not answering:
+            del samples[0]  # the first wait, which may wait for a late reply: first_wait_esc's
         milliseconds = sorted(sample * 1000 for sample in samples)
         median = statistics.median(milliseconds)
         p99 = milliseconds[min(len(milliseconds) - 1, int(len(milliseconds) * 0.99))]
         if key == b"\x1b":
-            target, met = f"<= {ESC_DELAY_LIMIT_MS} ms (aim 25)", p99 <= ESC_DELAY_LIMIT_MS
+            target, met = f"<= {ESC_DELAY_LIMIT_MS:g} ms (aim {ESC_DELAY_MS})", p99 <= ESC_DELAY_LIMIT_MS
         else:
             target, met = "p99 < 1 ms", p99 < 1
         rows.append((f"key wait, {name}: median / p99 of {len(samples)}", f"{median:.3f} / {p99:.3f} ms", target,
                      met))
+    return rows
+
+
+def first_wait_esc(binary, runs):
+    """A lone Esc at the first wait, pressed as soon as it holds the
+    terminal, within the first second after the start: on a terminal that
+    answers the questions it ends one Esc delay after it came; on a silent one
+    the wait may hold on until the late-reply bound."""
+    rows = []
+    for answering, name, limit in [(True, "an answering terminal", ESC_DELAY_LIMIT_MS),
+                                   (False, "a silent terminal", LATE_REPLY_MS + ESC_DELAY_LIMIT_MS)]:
+        samples = []
+        for _ in range(runs):
+            terminal = Terminal(binary, answering)
+            samples.append(terminal.press(b"\x1b") * 1000)
+            terminal.answer("3")
+            terminal.press(b"k")
+            terminal.answer("no")
+            terminal.close()
+        samples.sort()
+        p99 = samples[min(len(samples) - 1, int(len(samples) * 0.99))]
+        rows.append((f"key wait, lone Esc at the first wait, {name}: median / p99 of {runs}",
+                     f"{statistics.median(samples):.3f} / {p99:.3f} ms", f"<= {limit:g} ms", p99 <= limit))
     return rows
 
 
@@ -178,6 +223,7 @@ def main():
     large = sizes[-1]
     with tempfile.TemporaryDirectory() as folder:
         rows = latency(binary, 20 if options.small else 300)
+        rows += first_wait_esc(binary, 5 if options.small else 50)
         rows += throughput(binary, floor, folder, sizes, lambda n: 3 if n >= 1_000_000 else 7 if n >= 100_000 else 21)
         rows += memory(binary, folder, large)
     width = max(len(row[0]) for row in rows)

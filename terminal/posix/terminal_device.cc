@@ -37,6 +37,11 @@ Arrival readByte(int fd, int timeLimit) {
   return got == 1 ? Arrival{Arrival::Kind::byte, byte} : Arrival{Arrival::Kind::failed};
 }
 
+int millisecondsSince(std::chrono::steady_clock::time_point then) {
+  const auto elapsed = std::chrono::steady_clock::now() - then;
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
 // The shorter of two time limits, either of which may be none.
 int sooner(int a, int b) {
   if (a == noTimeLimit) {
@@ -88,10 +93,7 @@ void TerminalDevice::ask() {
   // streams; a late reply is taken in by the first wait.
 }
 
-int TerminalDevice::sinceAsked() const {
-  const auto elapsed = std::chrono::steady_clock::now() - *askedAt_;
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
+int TerminalDevice::sinceAsked() const { return millisecondsSince(*askedAt_); }
 
 bool TerminalDevice::probing() const { return askedAt_ && !probe_.settled(); }
 
@@ -103,7 +105,10 @@ TerminalDevice::Heard TerminalDevice::listen(int timeLimit) {
   const int limit = sooner(timeLimit, probe_.timeLimit(sinceAsked()));
   const Arrival arrival = readByte(tty_.get(), limit);
   switch (arrival.kind) {
-  case Arrival::Kind::byte: typedAhead_ += probe_.feed(arrival.byte, sinceAsked()); return Heard::byte;
+  case Arrival::Kind::byte:
+    lastArrival_ = std::chrono::steady_clock::now();
+    typedAhead_ += probe_.feed(arrival.byte, sinceAsked());
+    return Heard::byte;
   case Arrival::Kind::timedOut:
     typedAhead_ += probe_.timeOut(sinceAsked());
     return limit == timeLimit && timeLimit != noTimeLimit ? Heard::timedOut : Heard::pause;
@@ -113,11 +118,22 @@ TerminalDevice::Heard TerminalDevice::listen(int timeLimit) {
 }
 
 // The next byte for a wait: first what was typed while the program asked,
-// then the terminal's, with replies kept out while they may still come.
+// then the terminal's, with replies kept out while they may still come. A
+// time limit after a byte that was held back runs from when that byte came,
+// so that an Esc the probe held as the possible start of a reply ends its
+// wait one Esc delay after it was pressed, not two.
 Arrival TerminalDevice::nextByte(int timeLimit) {
+  if (heldBack_ && typedAhead_.empty() && timeLimit != noTimeLimit) {
+    timeLimit = std::max(0, timeLimit - millisecondsSince(lastArrival_));
+  }
+  heldBack_ = false;
   while (typedAhead_.empty()) {
     if (!probing()) {
-      return readByte(tty_.get(), timeLimit);
+      const Arrival arrival = readByte(tty_.get(), timeLimit);
+      if (arrival.kind == Arrival::Kind::byte) {
+        lastArrival_ = std::chrono::steady_clock::now();
+      }
+      return arrival;
     }
     const Heard heard = listen(timeLimit);
     if (heard == Heard::failure) {
@@ -129,6 +145,7 @@ Arrival TerminalDevice::nextByte(int timeLimit) {
   }
   const auto byte = static_cast<unsigned char>(typedAhead_.front());
   typedAhead_.erase(0, 1);
+  heldBack_ = true;
   return {Arrival::Kind::byte, byte};
 }
 

@@ -57,7 +57,11 @@ private:
   bool keyboardProtocol_ = false;
   ProtocolProbe probe_;
   std::optional<std::chrono::steady_clock::time_point> askedAt_;
-  std::string typedAhead_; // typed while the program asked
+  std::string typedAhead_; // typed while the program asked, or behind a key
+  // When the last byte came from the terminal, and whether the byte a wait
+  // was handed last had been held back since: its pause has partly passed.
+  std::chrono::steady_clock::time_point lastArrival_;
+  bool heldBack_ = false;
 };
 
 } // namespace terminal::posix
