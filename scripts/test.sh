@@ -22,7 +22,8 @@ packages=(cmake ninja-build g++ libgtest-dev python3 tmux dpkg-dev mandoc groff-
   xvfb xdotool x11-xkb-utils xterm rxvt-unicode kitty konsole stterm libgl1-mesa-dri fonts-dejavu-core g++-mingw-w64-x86-64 wine64)
 [[ -n "${QUICK:-}" ]] || packages+=(clang libclang-rt-14-dev clang-tidy clang-format valgrind
   g++-aarch64-linux-gnu qemu-user googletest libc6:arm64 libstdc++6:arm64)
-packages+=(rpm rpmlint)
+packages+=(rpm rpmlint chromium)
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 # The arm64 package's dependencies are worked out from Debian's own arm64
 # libraries, installed beside this machine's (multiarch).
 if [[ -z "${QUICK:-}" ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
@@ -42,6 +43,10 @@ tidy() {
   return "$status"
 }
 export -f tidy
+
+# xterm.js and the browser driver for the real-terminal tests, at the
+# versions tests/e2e/xterm_js/package.json pins (no browser is downloaded).
+(cd tests/e2e/xterm_js && npm install --ignore-scripts --no-audit --no-fund --loglevel=error)
 
 step "build with GCC"
 cmake --preset gcc

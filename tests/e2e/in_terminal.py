@@ -1,13 +1,14 @@
 """Runs inside a terminal emulator: plays the shell that starts the program.
 
-    in_terminal.py RESULTS [--leave-flags N] -- PROGRAM...
+    in_terminal.py RESULTS [--leave-flags N] [--stdout-to-terminal] -- PROGRAM...
 
 Before the program it can leave kitty's keyboard flags at N, as an earlier
 program that crashed would. It asks the terminal for those flags and records
 its mode before and after the program, and the cursor's place after it,
 and writes to RESULTS: `tty` (the
 terminal's device) and `pid` at the start, `out` (the program's standard
-output) as it goes, and `result.json` once the program has ended.
+output, unless it goes to the terminal) as it goes, and `result.json` once
+the program has ended.
 """
 
 import json
@@ -58,6 +59,7 @@ def main():
     leave_flags = None
     if rest[0] == "--leave-flags":
         leave_flags, rest = int(rest[1]), rest[2:]
+    to_terminal = rest[0] == "--stdout-to-terminal"
     program = rest[rest.index("--") + 1:]
     terminal = os.open("/dev/tty", os.O_RDWR)
     with open(os.path.join(results, "tty"), "w") as file:
@@ -68,7 +70,7 @@ def main():
     # As a shell does, leave the keys that signal the job to the job.
     signal.signal(signal.SIGINT, lambda *_: None)
     with open(os.path.join(results, "out"), "wb") as out:
-        running = subprocess.Popen(program, stdout=out)
+        running = subprocess.Popen(program, stdout=None if to_terminal else out)
         with open(os.path.join(results, "pid"), "w") as file:
             file.write(str(running.pid))
         status = running.wait()

@@ -54,37 +54,19 @@ def _poll(condition, what, timeout=20):
     return found
 
 
-class TerminalRun:
-    """One terminal window running the program, started the way a shell
-    starts it; see in_terminal.py for what it records."""
+class Run:
+    """What a terminal running the program records through in_terminal.py,
+    read as it goes; the terminal itself and how keys reach it are a
+    subclass's."""
 
-    def __init__(self, display, emulator, leave_flags=None, env=None):
-        self.display = display
+    def __init__(self, leave_flags=None, stdout_to_terminal=False):
         self.results = tempfile.mkdtemp(prefix="furniture-terminal-")
-        wrapper = ["python3", os.path.join(HERE, "in_terminal.py"), self.results]
+        self.wrapper = ["python3", os.path.join(HERE, "in_terminal.py"), self.results]
         if leave_flags is not None:
-            wrapper += ["--leave-flags", str(leave_flags)]
-        home = os.path.join(self.results, "home")
-        os.mkdir(home, 0o700)
-        self.env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1", XDG_RUNTIME_DIR=home,
-                        XDG_CONFIG_HOME=home, **(env or {}))
-        self.env.pop("TERM", None)  # each emulator sets its own
-        with open(os.path.join(self.results, "emulator.log"), "wb") as log:
-            self.emulator = subprocess.Popen(emulator + wrapper + ["--"] + COMMAND, env=self.env,
-                                             stdout=log, stderr=log, start_new_session=True)
-        self.pid = int(_poll(self._started, "the program's start", 60))
-        self.tty = self._read("tty")
-        self.window = _poll(self._find_window, "the terminal's window", 30)
-        self._xdotool("windowfocus", "--sync", self.window)
+            self.wrapper += ["--leave-flags", str(leave_flags)]
+        if stdout_to_terminal:
+            self.wrapper += ["--stdout-to-terminal"]
         self.seen = 0
-
-    def _started(self):
-        """The program's pid, once the wrapper has started it; an emulator
-        that has given up says why."""
-        if self.emulator.poll() is not None and self._read("pid") is None:
-            raise AssertionError(f"{self.emulator.args[0]} ended ({self.emulator.returncode}) before the program"
-                                 f" started: {self._read('emulator.log')!r}")
-        return self._read("pid")
 
     def _read(self, name):
         try:
@@ -92,14 +74,6 @@ class TerminalRun:
                 return file.read()
         except FileNotFoundError:
             return None
-
-    def _find_window(self):
-        found = subprocess.run(["xdotool", "search", "--pid", str(self.emulator.pid)], env=self.env,
-                               capture_output=True, text=True).stdout.split()
-        return found[-1] if found else None
-
-    def _xdotool(self, *arguments):
-        subprocess.run(["xdotool", *arguments], env=self.env, check=True, capture_output=True)
 
     @property
     def out(self):
@@ -121,6 +95,53 @@ class TerminalRun:
     def wait_for_mode(self, raw):
         _poll(lambda: self.in_raw_mode() == raw, "the switch to " + ("raw input" if raw else "lines"), 20)
 
+    def signal(self, number):
+        os.kill(self.pid, number)
+
+    def result(self, timeout=20):
+        return json.loads(_poll(lambda: self._read("result.json"), "the program's end", timeout))
+
+    def close(self):
+        shutil.rmtree(self.results, ignore_errors=True)
+
+
+class TerminalRun(Run):
+    """One terminal window running the program, started the way a shell
+    starts it; see in_terminal.py for what it records."""
+
+    def __init__(self, display, emulator, leave_flags=None, env=None):
+        super().__init__(leave_flags)
+        self.display = display
+        wrapper = self.wrapper
+        home = os.path.join(self.results, "home")
+        os.mkdir(home, 0o700)
+        self.env = dict(os.environ, DISPLAY=display.name, LIBGL_ALWAYS_SOFTWARE="1", XDG_RUNTIME_DIR=home,
+                        XDG_CONFIG_HOME=home, **(env or {}))
+        self.env.pop("TERM", None)  # each emulator sets its own
+        with open(os.path.join(self.results, "emulator.log"), "wb") as log:
+            self.emulator = subprocess.Popen(emulator + wrapper + ["--"] + COMMAND, env=self.env,
+                                             stdout=log, stderr=log, start_new_session=True)
+        self.pid = int(_poll(self._started, "the program's start", 60))
+        self.tty = self._read("tty")
+        self.window = _poll(self._find_window, "the terminal's window", 30)
+        self._xdotool("windowfocus", "--sync", self.window)
+
+    def _started(self):
+        """The program's pid, once the wrapper has started it; an emulator
+        that has given up says why."""
+        if self.emulator.poll() is not None and self._read("pid") is None:
+            raise AssertionError(f"{self.emulator.args[0]} ended ({self.emulator.returncode}) before the program"
+                                 f" started: {self._read('emulator.log')!r}")
+        return self._read("pid")
+
+    def _find_window(self):
+        found = subprocess.run(["xdotool", "search", "--pid", str(self.emulator.pid)], env=self.env,
+                               capture_output=True, text=True).stdout.split()
+        return found[-1] if found else None
+
+    def _xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], env=self.env, check=True, capture_output=True)
+
     def press(self, *keys, delay=40):
         """Presses keys (X key names, such as ctrl+c or Up) at a wait."""
         self.wait_for_mode(raw=True)
@@ -134,14 +155,84 @@ class TerminalRun:
             self._xdotool("type", "--delay", "20", text)
         self._xdotool("key", "Return")
 
-    def signal(self, number):
-        os.kill(self.pid, number)
-
-    def result(self, timeout=20):
-        return json.loads(_poll(lambda: self._read("result.json"), "the program's end", timeout))
-
     def close(self):
         if self.emulator.poll() is None:
             os.killpg(self.emulator.pid, signal.SIGKILL)
             self.emulator.wait()
-        shutil.rmtree(self.results, ignore_errors=True)
+        super().close()
+
+
+XTERM_JS = os.path.join(HERE, "xterm_js")
+CHROMIUM = os.environ.get("FURNITURE_CHROMIUM") or shutil.which("chromium")
+# xterm.js's names for the X keys the tests press.
+BROWSER_KEYS = {"space": "Space", "Up": "ArrowUp", "Down": "ArrowDown", "Left": "ArrowLeft", "Right": "ArrowRight",
+                "ctrl": "Control", "shift": "Shift", "alt": "Alt", "Return": "Enter", "BackSpace": "Backspace"}
+
+
+def browser_key(name):
+    return "+".join(BROWSER_KEYS.get(part, part) for part in name.split("+"))
+
+
+def missing_browser(package):
+    lacking = [program for program in ("node",) if not shutil.which(program)]
+    if not CHROMIUM:
+        lacking.append("chromium")
+    for needed in (package, "playwright-core", "ws"):
+        if not os.path.isdir(os.path.join(XTERM_JS, "node_modules", needed)):
+            lacking.append(f"npm {needed} (npm install in tests/e2e/xterm_js)")
+    return lacking
+
+
+class BrowserTerminalRun(Run):
+    """The program in xterm.js in Chromium: a pseudo-terminal of its own,
+    whose master side the driver relays to the page over a WebSocket; keys
+    are the browser's own key events in the terminal's focused textarea."""
+
+    def __init__(self, package, kitty=False, leave_flags=None, stdout_to_terminal=False):
+        super().__init__(leave_flags, stdout_to_terminal)
+        master, terminal = os.openpty()
+        self.tty = os.ttyname(terminal)
+        self.driver = subprocess.Popen(["node", os.path.join(XTERM_JS, "driver.mjs"), package, "1" if kitty else "0",
+                                        str(master)], pass_fds=(master,), stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, env=dict(os.environ, FURNITURE_CHROMIUM=CHROMIUM),
+                                       text=True, start_new_session=True)
+        os.close(master)
+        if self.driver.stdout.readline().strip() != "ready":
+            raise AssertionError(f"the browser's terminal did not start ({self.driver.poll()})")
+        # As VS Code starts a shell in its terminal: a session of its own, led on it.
+        self.wrapper_process = subprocess.Popen(
+            self.wrapper + ["--"] + COMMAND, env=dict(os.environ, TERM="xterm-256color"),
+            preexec_fn=lambda: os.login_tty(os.open(self.tty, os.O_RDWR)), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(terminal)
+        self.pid = int(_poll(lambda: self._read("pid"), "the program's start", 30))
+
+    def _command(self, **command):
+        self.driver.stdin.write(json.dumps(command) + "\n")
+        self.driver.stdin.flush()
+        return json.loads(self.driver.stdout.readline())
+
+    def press(self, *keys, delay=40):
+        """Presses keys (X key names, such as ctrl+c or Up) at a wait."""
+        self.wait_for_mode(raw=True)
+        time.sleep(0.05)  # a round trip, so that the page has the wait's keyboard mode
+        self._command(press=[browser_key(key) for key in keys], delay=delay)
+
+    def enter_line(self, text):
+        """Types a line once the terminal reads lines again."""
+        self.wait_for_mode(raw=False)
+        if text:
+            self._command(type=text)
+        self._command(press=["Enter"])
+
+    def screen(self):
+        return self._command(screen=True)
+
+    def close(self):
+        for process in (self.wrapper_process, self.driver):
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+        self.driver.stdin.close()
+        self.driver.stdout.close()
+        super().close()

@@ -1,5 +1,6 @@
 """The built program in kitty, xterm, urxvt, konsole and st, keys pressed at
-the keyboard.
+the keyboard, and in xterm.js (VS Code's terminal) in Chromium, keys pressed
+as the browser's key events.
 
 kitty speaks its keyboard protocol and is run with the protocol left on
 (flags 11: disambiguate, report event types, all keys as escape codes) by an
@@ -10,10 +11,11 @@ typed lines are all that happen on the terminal itself."""
 
 import json
 import signal
+import time
 import unittest
 
-from dialogue_texts import CHAIR_ASKED, CHAIR_SHOWN, CONTINUE, MENU, TOTAL, WRONG
-from real_terminal import Display, TerminalRun, missing
+from dialogue_texts import CHAIR_ASKED, CHAIR_SHOWN, CONTINUE, DIMENSIONS, LENGTH, MENU, TOTAL, WRONG
+from real_terminal import BrowserTerminalRun, Display, TerminalRun, missing, missing_browser
 
 CHAIR_ORDER = MENU + CHAIR_ASKED + CHAIR_SHOWN
 LEFT_BY_AN_EARLIER_PROGRAM = 11
@@ -183,7 +185,101 @@ class St(NothingShowsAfter, InTerminal):
     EMULATOR = ["stterm", "-g", "80x24+0+0", "-e"]
 
 
-del InTerminal  # a base, not a terminal of its own
+class InBrowser(NothingShowsAfter, InTerminal):
+    """xterm.js in Debian's Chromium; PACKAGE names its version's folder."""
+    PACKAGE = None
+    KITTY = False
+    KEYS = InTerminal.KEYS + [
+        ("esc", ["Escape"], False),
+        ("f5", ["F5"], True),
+        ("ctrl_up", ["ctrl+Up"], True),
+        ("home", ["Home"], True),
+        ("backspace", ["BackSpace"], False),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        lacking = missing_browser(cls.PACKAGE)
+        if lacking:
+            raise unittest.SkipTest("not installed: " + ", ".join(lacking))
+
+    def start(self, **options):
+        run = BrowserTerminalRun(self.PACKAGE, kitty=self.KITTY, leave_flags=self.LEAVE_FLAGS, **options)
+        self.addCleanup(run.close)
+        return run
+
+    def test_nothing_of_a_key_reaches_the_read_after_it(self):
+        for name, keys, _, *delay in self.KEYS:
+            if "two_keys" in name:
+                continue  # the second key is typing, the read's
+            with self.subTest(name):
+                run = self.start()
+                run.press(*keys, **({"delay": delay[0]} if delay else {}))
+                run.enter_line("1")  # a byte of the keys left over would make this no number
+                run.expect(DIMENSIONS + LENGTH)
+                self.assertEqual(run.out, MENU + DIMENSIONS + LENGTH)
+                run.close()
+
+    def test_the_screen_after_the_start_shows_the_menu_alone(self):
+        run = self.start(stdout_to_terminal=True)
+        run.wait_for_mode(raw=True)
+        screen = run.screen()
+        self.assertEqual(screen["lines"], [""] + MENU.strip("\n").split("\n") + [""] * 21)
+        self.assertEqual(screen["cursor"], [4, 1])  # where the menu's last line break left it
+
+    def test_the_mode_and_flags_after_sigterm_at_a_wait(self):
+        run = self.start()
+        run.press("k")
+        run.enter_line("3")
+        run.expect(WRONG)
+        run.wait_for_mode(raw=True)
+        run.signal(signal.SIGTERM)
+        result = run.result()
+        self.assertEqual(result["status"], -signal.SIGTERM)
+        self.assert_terminal_as_before(result)
+
+
+@unittest.skipIf(missing_browser("xterm-6.0"), "xterm.js 6.0 is not installed")
+class XtermJs60(InBrowser):
+    PACKAGE = "xterm-6.0"
+
+
+@unittest.skipIf(missing_browser("xterm-6.1"), "xterm.js 6.1 is not installed")
+class XtermJs61(InBrowser):
+    PACKAGE = "xterm-6.1"
+
+
+@unittest.skipIf(missing_browser("xterm-6.1"), "xterm.js 6.1 is not installed")
+class XtermJs61KittyKeyboard(InBrowser):
+    """VS Code's terminal with its kitty keyboard option on."""
+    PACKAGE = "xterm-6.1"
+    KITTY = True
+    KEYS = InBrowser.KEYS + [("esc_then_x_at_once_are_two_keys", ["Escape", "x"], False, 1)]
+
+    def test_flags_are_as_found_after(self):
+        run = self.start()
+        self.wrong_number_pass(run, ["k"], False)
+        result = self.finish(run)
+        self.assertEqual(result["before"]["flags"], 0)  # the protocol is on, at no flags
+
+    def test_esc_ends_a_wait_as_fast_as_a_letter(self):
+        # With the protocol Esc is ESC [ 27 u, no prefix of anything: it waits
+        # for no Esc delay (25 ms).
+        def fastest(key):
+            times = []
+            for _ in range(3):
+                run = self.start()
+                run.press(key)
+                pressed = time.monotonic()
+                run.wait_for_mode(raw=False)
+                times.append(time.monotonic() - pressed)
+                run.close()
+            return min(times)
+
+        self.assertLess(fastest("Escape"), fastest("k") + 0.015)
+
+
+del InTerminal, InBrowser  # bases, not terminals of their own
 
 if __name__ == "__main__":
     unittest.main()
