@@ -241,6 +241,11 @@ const Case keyReports[] = {
      {{0, "\x1b[65;;97;1;;_\x1b[;;98;1;;_\x1b[65;30;99;;0;1_"}},
      {ch('a'), ch('b')}},
     {"win32_repeated_key_is_one_press", {{0, "\x1b[65;30;97;1;0;3_"}}, {ch('a')}},
+    {"a_third_field_of_a_vt220_key_changes_nothing", {{0, "\x1b[3;5;1~"}}, {key(erase, ctrl)}},
+    {"the_last_code_point_is_a_character", {{0, "\x1b[1114111u"}}, {ch(0x10FFFF)}},
+    {"ss3_modifier_with_a_zero", {{0, "\x1bO10A"}}, {key(up, shift | alt)}},
+    {"a_string_may_hold_a_backspace", {{0, "\x1b]2;a\bb\x07"}, {0, "x"}}, {ch('x')}},
+    {"paste_with_an_esc_right_before_its_end", {{0, "\x1b[200~a\x1b\x1b[201~"}, {0, "x"}}, {ch('x')}},
     {"every_vt220_number_a_key",
      {{0, "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~\x1b[7~\x1b[8~\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"
           "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~"

@@ -97,6 +97,7 @@ const Case cases[] = {
     {"lone_esc_typed_is_let_go_after_the_esc_delay",
      {{0, "\x1b"}, {40, xterm}},
      {Answer::doesNot, 40, "\x1b"}},
+    {"a_bracket_typed_is_typing", {{0, "[1c"}, {4, xterm}}, {Answer::doesNot, 4, "[1c"}},
     {"answers_neither", {}, {Answer::doesNot, terminal::posix::answerMilliseconds, ""}},
     {"answers_at_199_ms", {{199, kitty}}, {Answer::speaks, 199, ""}},
     {"attributes_at_201_ms_come_too_late_to_count",

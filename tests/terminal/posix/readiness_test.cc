@@ -37,6 +37,11 @@ TEST_F(Pipe, EmptyIsNotReadableWithinTheLimitAndWritableAtOnce) {
   EXPECT_EQ(waitUntilReady(writer(), Direction::writing, 0), Readiness::ready);
 }
 
+// No limit at all only when negative: 0 looks once.
+TEST_F(Pipe, ZeroLooksOnce) {
+  EXPECT_EQ(waitUntilReady(reader(), Direction::reading, 0), Readiness::timedOut);
+}
+
 TEST_F(Pipe, ReadableOnceAByteHasArrived) {
   ASSERT_EQ(::write(writer(), "x", 1), 1);
   EXPECT_EQ(waitUntilReady(reader(), Direction::reading, -1), Readiness::ready);
