@@ -766,11 +766,7 @@ class JobControl(Case):
         s.wait_until_stopped()
         s.fg()
         s.press(b"k")
-        s.wait_until_reading_input()
-        s.type(b"\x1a")  # Ctrl+Z at the read
-        s.wait_until_stopped()
-        s.fg()
-        s.wait_until_reading_input()
+        self.ctrl_z_at_the_read_then_fg(s)
         s.type(b"3" + ENTER)
         s.press(b"k")
         s.enter_line("no")
@@ -833,14 +829,18 @@ class JobControl(Case):
         s.enter_line("no")
         self.assertEqual(s.wait_exit(), 0)
 
-    def test_stopped_at_a_read_the_line_is_read_as_before_after_fg(self):
-        s = self.start(job_control="foreground")
-        s.press(b"k")
+    @staticmethod
+    def ctrl_z_at_the_read_then_fg(s):
         s.wait_until_reading_input()
         s.type(b"\x1a")  # Ctrl+Z at the read
         s.wait_until_stopped()
         s.fg()
         s.wait_until_reading_input()
+
+    def test_stopped_at_a_read_the_line_is_read_as_before_after_fg(self):
+        s = self.start(job_control="foreground")
+        s.press(b"k")
+        self.ctrl_z_at_the_read_then_fg(s)
         self.assert_mode_restored(s)  # line input, with echo
         s.type(b"3" + ENTER)
         s.expect("3\n" + WRONG)

@@ -363,6 +363,10 @@ class PidNamespace(unittest.TestCase):
         self.shell.wait_until_waiting()
         self.shell.type(b"k")
         self.shell.expect(CONTINUE.replace("\n", "\r\n"))
+        self.answer_no()
+
+    def answer_no(self):
+        """At the continue prompt: the program ends well and leaves the shell's mode."""
         self.shell.wait_until_reading()
         self.shell.type(b"no" + ENTER)
         self.shell.wait_until_gone()
@@ -390,12 +394,7 @@ class PidNamespace(unittest.TestCase):
         self.shell.expect(WRONG.lstrip("\n"))
         self.shell.wait_until_waiting()
         self.shell.type(b"k")
-        self.shell.wait_until_reading()
-        self.shell.type(b"no" + ENTER)
-        self.shell.wait_until_gone()
-        self.shell.expect(PROMPT)
-        self.assertEqual(self.shell.status(), 0)
-        self.assertEqual(self.shell.stty(), self.line_mode)
+        self.answer_no()
 
 
 for _name in SHELLS:
