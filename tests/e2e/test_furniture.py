@@ -287,6 +287,18 @@ class Redirection(Case):
             self.assertEqual(s.wait_exit(), 0)
             self.assertTrue(s.screen.endswith(MENU + WRONG + CONTINUE + "\nno"), repr(s.screen))
 
+    def test_with_input_from_another_terminal_keys_typed_here_stay_for_the_waits(self):
+        def input_from_another_terminal():
+            other, other_side = os.openpty()
+            os.set_inheritable(other, True)  # held open by the program: its input never ends
+            os.dup2(other_side, 0)
+
+        s = self.start(prepare=input_from_another_terminal)
+        s.press(b"k3" + ENTER)  # the 3 and Enter typed behind the key are no input of the other terminal's
+        s.wait_until_reading_input()
+        self.assertTrue(s.quiet_for(BLOCK_CHECK))
+        self.assertEqual(s.screen, CLEAR + MENU)
+
     def test_output_to_a_file_still_clears_the_terminal(self):
         with tempfile.TemporaryDirectory() as folder:
             written = os.path.join(folder, "out.txt")
