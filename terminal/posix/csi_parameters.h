@@ -11,7 +11,7 @@ namespace terminal::posix {
 // Fields and sub-fields beyond those kept are counted but not stored.
 class CsiParameters {
 public:
-  static constexpr int fieldsKept = 6; // win32-input-mode's ESC [ Vk;Sc;Uc;Kd;Cs;Rc _ is the longest read
+  static constexpr int fieldsKept = 5; // win32-input-mode's Vk;Sc;Uc;Kd;Cs: the last field read
   static constexpr int subFieldsKept = 3;
   static constexpr int absent = -1;
 

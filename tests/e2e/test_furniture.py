@@ -375,14 +375,22 @@ class EchoedWords(Case):
         self.assertNotIn(b"\x07", s.raw)
         self.assertNotIn(b"\x9b", s.raw)
 
+    def exact_output(self):
+        return ((MENU + CHAIR_ASKED).encode() + chair_shown(1, 1, 1, 1, "{}", 5).encode().replace(b"{}", self.COLOUR)
+                + CONTINUE.encode() + b"\n" + self.ANSWER)
+
+    def test_to_a_pipe_the_words_are_written_exactly_as_read(self):
+        done = subprocess.run(COMMAND, input=self.TYPED, capture_output=True, start_new_session=True, timeout=20)
+        self.assertEqual(done.returncode, 0)
+        self.assertEqual(done.stdout, self.exact_output())
+
     def test_to_a_file_the_words_are_written_exactly_as_read(self):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
         written = os.path.join(folder, "out")
         self.run_order(stdout_path=written)
         with open(written, "rb") as output:
-            self.assertEqual(output.read(), (MENU + CHAIR_ASKED).encode() + chair_shown(1, 1, 1, 1, "{}", 5).encode()
-                             .replace(b"{}", self.COLOUR) + CONTINUE.encode() + b"\n" + self.ANSWER)
+            self.assertEqual(output.read(), self.exact_output())
 
 
 class Signals(Case):
