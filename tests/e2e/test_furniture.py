@@ -809,6 +809,17 @@ class JobControl(Case):
         s.enter_line("3")
         s.expect(WRONG)
 
+    def test_ended_at_a_wait_taken_up_after_a_stop_the_terminal_is_put_back(self):
+        s = self.start(job_control="foreground")
+        s.wait_for_mode(raw=True)
+        s.signal(signal.SIGTSTP)
+        s.wait_until_stopped()
+        s.fg()
+        s.wait_for_mode(raw=True)
+        s.signal(signal.SIGTERM)
+        self.assertEqual(os.WTERMSIG(s.wait_exit()), signal.SIGTERM)
+        self.assert_mode_restored(s)
+
     def test_a_job_that_cannot_stop_keeps_the_signals_ignored_and_finishes_from_a_fifo(self):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
