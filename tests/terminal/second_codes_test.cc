@@ -29,6 +29,7 @@ const Case cases[] = {
     {"ctrl_space_is_0_and_leaves_nothing", {ch(0), ch('b')}, {0, 'b'}},
     {"alt_character", {ch('x', alt)}, {0, 'x'}},
     {"alt_latin1_character", {ch(0xE9, alt)}, {0, 0xE9}},
+    {"alt_last_latin1_character", {ch(0xFF, alt), ch(0x100, alt)}, {0, 0xFF, 0, 0}},
     {"alt_wider_character_leaves_0", {ch(0x20AC, alt)}, {0, 0}},
     {"alt_esc", {ch(27, alt)}, {0, 27}},
     {"cursor_keys", {key(up), key(down), key(right), key(left)}, {0, 72, 0, 80, 0, 77, 0, 75}},
