@@ -48,6 +48,14 @@ const Case cases[] = {
     {"no_break_space_is_no_control", "\xc2\xa0", "\xc2\xa0", "\xc2\xa0"},
     {"utf8_with_continuations_in_80_9f", "gr\xc3\xbcn\xe2\x82\xac\xf0\x9f\x92\x9b",
      "gr\xc3\xbcn\xe2\x82\xac\xf0\x9f\x92\x9b", "gr\xc3\xbcn\xe2\x82\xac\xf0\x9f\x92\x9b"},
+    {"first_three_and_four_byte_characters", "\xe0\xa0\x80\xf1\x80\x80\x80", "\xe0\xa0\x80\xf1\x80\x80\x80",
+     "\xe0\xa0\x80\xf1\x80\x80\x80"},
+    {"third_byte_no_continuation",
+     "\xe2\x82"
+     "A",
+     "\xe2M-^BA",
+     "\xe2\x82"
+     "A"},
     {"code_page_437_u_umlaut", "gr\x81n", "grM-^An", "gr\x81n"},
     {"cut_short_character_then_c1", "\xe2\x82", "\xe2M-^B", "\xe2\x82"},
     {"overlong_form_is_no_character", "\xe0\x9b\x80", "\xe0M-^[M-^@", "\xe0\x9b\x80"},

@@ -62,6 +62,7 @@ const Case cases[] = {
       release(vkPacket, u'\xde00')},
      {ch(0x1F600)}},
     {"lone_low_surrogate", {press(vkPacket, u'\xde00')}, {ch(0xFFFD)}},
+    {"lone_low_surrogate_after_a_letter", {letter('a'), press(vkPacket, u'\xde00')}, {ch('a'), ch(0xFFFD)}},
     {"high_surrogate_then_letter", {press(vkPacket, u'\xd83d'), letter('x')}, {ch('x')}},
     {"held_key_repeats",
      {letter('a'), letter('a'), letter('a'), release('A', u'a')},
