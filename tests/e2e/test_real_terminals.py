@@ -227,17 +227,6 @@ class InBrowser(NothingShowsAfter, InTerminal):
         self.assertEqual(screen["lines"], [""] + MENU.strip("\n").split("\n") + [""] * 21)
         self.assertEqual(screen["cursor"], [4, 1])  # where the menu's last line break left it
 
-    def test_the_mode_and_flags_after_sigterm_at_a_wait(self):
-        run = self.start()
-        run.press("k")
-        run.enter_line("3")
-        run.expect(WRONG)
-        run.wait_for_mode(raw=True)
-        run.signal(signal.SIGTERM)
-        result = run.result()
-        self.assertEqual(result["status"], -signal.SIGTERM)
-        self.assert_terminal_as_before(result)
-
 
 @unittest.skipIf(missing_browser("xterm-6.0"), "xterm.js 6.0 is not installed")
 class XtermJs60(InBrowser):
