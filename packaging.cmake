@@ -33,9 +33,10 @@ endif()
 
 include(cmake/package_files.cmake)
 set(debian ${PROJECT_BINARY_DIR}/debian)
-debian_files(${debian} ${FURNITURE_MAINTAINER})
+debian_copyright(${debian})
 set(CPACK_RPM_PACKAGE_RELEASE 1)
-rpm_changelog(${PROJECT_BINARY_DIR}/rpm/changelog ${FURNITURE_MAINTAINER} ${CPACK_RPM_PACKAGE_RELEASE})
+package_changelogs(${debian}/changelog ${PROJECT_BINARY_DIR}/rpm/changelog ${FURNITURE_MAINTAINER}
+  ${CPACK_RPM_PACKAGE_RELEASE})
 
 # Debian keeps manual pages and changelogs compressed; -n leaves the time
 # out, so the package is the same from one build to the next.

@@ -9,11 +9,10 @@ function(release_date day format output)
   set(${output} ${date} PARENT_SCOPE)
 endfunction()
 
-# Debian's copyright file and changelog.
-#   debian_files(OUTPUT_DIRECTORY MAINTAINER) writes copyright and changelog there.
-function(debian_files folder maintainer)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+# Debian's copyright file.
+#   debian_copyright(OUTPUT_DIRECTORY) writes copyright there.
+function(debian_copyright folder)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 
   # LICENSE's permission text as the copyright file's MIT licence paragraph.
   file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
@@ -25,43 +24,39 @@ function(debian_files folder maintainer)
   file(WRITE ${folder}/copyright
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: ${PROJECT_NAME}\n\nFiles: *\nCopyright: ${holder}\nLicense: MIT\n${text}\n")
+endfunction()
 
-  # Each "## VERSION - YYYY-MM-DD" section with its "- " items, in Debian's form.
+# CHANGELOG.md's "## VERSION - YYYY-MM-DD" sections with their "- " items,
+# read once and written in both packages' forms: Debian's changelog, and the
+# RPM package's %changelog ("* Day Mon DD YYYY MAINTAINER - VERSION-RELEASE").
+#   package_changelogs(DEBIAN_FILE RPM_FILE MAINTAINER RELEASE)
+function(package_changelogs debian rpm maintainer release)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
   file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md lines)
-  set(changelog "")
+  set(debian_text "")
+  set(rpm_text "")
   set(trailer "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^## ([^ ]+) - ([0-9-]+)$")
       set(version ${CMAKE_MATCH_1})
-      release_date(${CMAKE_MATCH_2} -R date)
-      string(APPEND changelog "${trailer}${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
-      set(trailer "\n -- ${maintainer}  ${date}\n\n")
+      set(day ${CMAKE_MATCH_2})
+      release_date(${day} -R debian_date)
+      release_date(${day} "+%a %b %d %Y" rpm_date)
+      if(trailer)
+        string(APPEND rpm_text "\n")
+      endif()
+      string(APPEND debian_text "${trailer}${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
+      string(APPEND rpm_text "* ${rpm_date} ${maintainer} - ${version}-${release}\n")
+      set(trailer "\n -- ${maintainer}  ${debian_date}\n\n")
     elseif(trailer AND line MATCHES "^- (.*)")
-      string(APPEND changelog "  * ${CMAKE_MATCH_1}\n")
+      string(APPEND debian_text "  * ${CMAKE_MATCH_1}\n")
+      string(APPEND rpm_text "- ${CMAKE_MATCH_1}\n")
     elseif(trailer AND line MATCHES "^  (.*)")
-      string(APPEND changelog "    ${CMAKE_MATCH_1}\n")
+      string(APPEND debian_text "    ${CMAKE_MATCH_1}\n")
+      string(APPEND rpm_text "  ${CMAKE_MATCH_1}\n")
     endif()
   endforeach()
   string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
-  file(WRITE ${folder}/changelog "${changelog}${trailer}")
-endfunction()
-
-# The same changelog in the form of an RPM spec file's %changelog: each
-# release "* Day Mon DD YYYY MAINTAINER - VERSION-RELEASE", then its items.
-#   rpm_changelog(OUTPUT_FILE MAINTAINER RELEASE)
-function(rpm_changelog output maintainer release)
-  file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md lines)
-  set(changelog "")
-  set(separator "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^## ([^ ]+) - ([0-9-]+)$")
-      set(version ${CMAKE_MATCH_1})
-      release_date(${CMAKE_MATCH_2} "+%a %b %d %Y" date)
-      string(APPEND changelog "${separator}* ${date} ${maintainer} - ${version}-${release}\n")
-      set(separator "\n")
-    elseif(separator AND line MATCHES "^(- |  )(.*)")
-      string(APPEND changelog "${CMAKE_MATCH_1}${CMAKE_MATCH_2}\n")
-    endif()
-  endforeach()
-  file(WRITE ${output} "${changelog}")
+  file(WRITE ${debian} "${debian_text}${trailer}")
+  file(WRITE ${rpm} "${rpm_text}")
 endfunction()

@@ -204,8 +204,8 @@ std::optional<Key> TerminalDevice::readKey() {
   if (key) {
     takeInReportsBehind();
   }
-  // What was typed while the program asked and this key leaves is the
-  // reads' to have, as if it had never been held back.
+  // What was typed while the program asked, or right behind this key, is
+  // the reads' to have, as if it had never been held back.
   if (inputIsTheTerminal() && !typedAhead_.empty()) {
     standardInput_.insert(typedAhead_);
     typedAhead_.clear();
