@@ -31,6 +31,13 @@ if(WIN32)
   return()
 endif()
 
+if(APPLE)
+  # macOS: the program and its manual where `cmake --install` puts them; no package.
+  install(TARGETS furniture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES doc/furniture.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  return()
+endif()
+
 include(cmake/package_files.cmake)
 set(debian ${PROJECT_BINARY_DIR}/debian)
 debian_copyright(${debian})
@@ -80,15 +87,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # from the target's own libraries (arm64: Debian's multiarch libc6:arm64 ...)
 if(CMAKE_CROSSCOMPILING)
-  # Debian's name for the target, not this machine's.
-  set(debian_architectures aarch64 arm64 x86_64 amd64)
-  list(FIND debian_architectures ${CMAKE_SYSTEM_PROCESSOR} found)
-  if(found LESS 0)
-    message(FATAL_ERROR "No Debian architecture is known for ${CMAKE_SYSTEM_PROCESSOR}")
-  endif()
-  math(EXPR found "${found} + 1")
-  list(GET debian_architectures ${found} CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR}) # RPM's names are the kernel's
+  # The target's names, not this machine's (which dpkg and rpm would give).
+  include(cmake/package_architectures.cmake)
+  package_architectures(${CMAKE_SYSTEM_PROCESSOR} CPACK_DEBIAN_PACKAGE_ARCHITECTURE CPACK_RPM_PACKAGE_ARCHITECTURE)
 endif()
 
 # `cpack -G RPM`: a package as Fedora and openSUSE install it.

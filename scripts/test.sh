@@ -3,12 +3,13 @@
 # one CMake preset at a time (CMakePresets.json): formatting and static
 # analysis, fuzzing, a build with POSIX declarations only, the whole suite
 # under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the end-to-end tests under valgrind, the whole
+# UndefinedBehaviorSanitizer (Clang and libc++), the end-to-end tests under valgrind, the whole
 # suite on the ordinary GCC build, and last the Windows build (MinGW-w64) with
 # its tests and package under Wine. Warnings are errors with GCC, Clang and
 # MinGW-w64. Each preset builds in a folder of its own, build-PRESET.
-# Before the whole suite, the arm64 build (cross-built, its tests under qemu's
-# user-mode emulator) with its Debian package, and on the GCC build the RPM.
+# Before the whole suite, the builds for other CPUs (cross-built, their tests
+# under qemu's user-mode emulator; arm64 with its Debian package) and for
+# macOS (compiled and linked with Zig, never run), and on the GCC build the RPM.
 #
 #   FUZZ_SECONDS=600 bash scripts/test.sh   fuzz each target longer (default 20 s)
 #   QUICK=1 bash scripts/test.sh            only the GCC and Windows builds and their tests
@@ -20,8 +21,11 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev python3 tmux dpkg-dev mandoc groff-base man-db lintian zsh fish mksh
   xvfb xdotool x11-xkb-utils xterm rxvt-unicode kitty konsole stterm libgl1-mesa-dri fonts-dejavu-core g++-mingw-w64-x86-64 wine64)
-[[ -n "${QUICK:-}" ]] || packages+=(clang libclang-rt-14-dev clang-tidy clang-format valgrind
-  g++-aarch64-linux-gnu qemu-user googletest libc6:arm64 libstdc++6:arm64)
+# The cross compilers of the CPUs whose tests run under emulation (presets
+# arm64, armhf, i386, ppc64el, riscv64, s390x; cmake/linux-cross.cmake).
+[[ -n "${QUICK:-}" ]] || packages+=(clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev clang-tidy clang-format
+  valgrind qemu-user googletest libc6:arm64 libstdc++6:arm64 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
+  g++-i686-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu g++-s390x-linux-gnu)
 packages+=(rpm rpmlint chromium)
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 # The arm64 package's dependencies are worked out from Debian's own arm64
@@ -47,6 +51,8 @@ export -f tidy
 # xterm.js and the browser driver for the real-terminal tests, at the
 # versions tests/e2e/xterm_js/package.json pins (no browser is downloaded).
 (cd tests/e2e/xterm_js && npm install --ignore-scripts --no-audit --no-fund --loglevel=error)
+# Zig's compiler for the macOS builds, at the version cmake/zig/package.json pins.
+[[ -n "${QUICK:-}" ]] || (cd cmake/zig && npm install --ignore-scripts --no-audit --no-fund --loglevel=error)
 
 step "build with GCC"
 cmake --preset gcc
@@ -81,6 +87,16 @@ if [[ -z "${QUICK:-}" ]]; then
 
   step "arm64 build (cross-built with GCC), its tests and package under qemu"
   cmake --workflow --preset arm64
+
+  for preset in armhf i386 ppc64el riscv64 s390x; do
+    step "$preset build (cross-built with GCC), its tests under qemu"
+    cmake --workflow --preset "$preset"
+  done
+
+  for preset in macos-arm64 macos-x86_64; do
+    step "$preset build (Zig's Clang, Darwin's headers, libc++), compiled and linked only"
+    cmake --workflow --preset "$preset"
+  done
 fi
 
 step "all tests"

@@ -17,7 +17,9 @@ template <typename Sent> struct KeyRow {
 
 // The key of the row that `sent` names, if any.
 template <typename Sent> std::optional<Key> lookUp(std::span<const KeyRow<Sent>> rows, Sent sent) {
-  const auto row = std::ranges::find(rows, sent, &KeyRow<Sent>::sent);
+  // std::find_if, not std::ranges::find: older libc++ has no ranges algorithms.
+  const auto row =
+      std::find_if(rows.begin(), rows.end(), [sent](const KeyRow<Sent> &each) { return each.sent == sent; });
   return row == rows.end() ? std::nullopt : std::optional<Key>(row->key);
 }
 

@@ -14,7 +14,10 @@ int selectOnce(int fd, Direction direction, int timeLimit) {
   fd_set watched;
   FD_ZERO(&watched);
   FD_SET(fd, &watched);
-  timeval limit{.tv_sec = timeLimit / perSecond, .tv_usec = timeLimit % perSecond * perSecond};
+  // Each field in its own type: suseconds_t is an int on some systems.
+  timeval limit{};
+  limit.tv_sec = static_cast<time_t>(timeLimit / perSecond);
+  limit.tv_usec = static_cast<suseconds_t>(timeLimit % perSecond * perSecond);
   fd_set *const reading = direction == Direction::reading ? &watched : nullptr;
   fd_set *const writing = direction == Direction::writing ? &watched : nullptr;
   return ::select(fd + 1, reading, writing, nullptr, timeLimit < 0 ? nullptr : &limit);
