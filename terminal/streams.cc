@@ -18,6 +18,10 @@ constexpr std::string_view readingInput = "cannot read standard input";
 
 bool isDigit(int character) { return character >= '0' && character <= '9'; }
 
+StreamFailure pastTheBound(std::string_view what) {
+  return {readingInput, std::string(what) + " longer than " + std::to_string(longestWord) + " bytes"};
+}
+
 } // namespace
 
 bool isWhitespace(int character) {
@@ -41,7 +45,14 @@ bool TokenReader::skipWhitespace() {
 }
 
 void TokenReader::discardLine() {
-  for (int next = input_.sbumpc(); next != endOfInput && next != '\n'; next = input_.sbumpc()) {
+  for (std::size_t discarded = 0;; ++discarded) {
+    const int next = input_.sbumpc();
+    if (next == endOfInput || next == '\n') {
+      return;
+    }
+    if (discarded == longestWord) {
+      throw pastTheBound("a line");
+    }
   }
 }
 
@@ -63,12 +74,14 @@ ReadStatus TokenReader::readNumber(std::int32_t &value) {
   constexpr std::int64_t smallest = std::numeric_limits<std::int32_t>::min();
   std::int64_t magnitude = 0;
   bool inRange = true;
-  for (int next = input_.sgetc(); isDigit(next); next = input_.snextc()) {
-    magnitude = magnitude * 10 - (next - '0');
-    if (magnitude < smallest) {
-      inRange = false;
-      magnitude = smallest; // keeps the sum bounded while the digits run on
+  std::size_t digits = 0;
+  // Past the range, the rest of the digits are discarded with their line.
+  for (int next = input_.sgetc(); isDigit(next) && inRange; next = input_.snextc()) {
+    if (digits++ == longestWord) {
+      throw pastTheBound("a number"); // only leading zeros run on in range
     }
+    magnitude = magnitude * 10 - (next - '0');
+    inRange = magnitude >= smallest;
   }
   if (!negative && magnitude == smallest) {
     inRange = false;
@@ -89,7 +102,7 @@ ReadStatus TokenReader::readWord(std::string &word) {
   try {
     for (int next = input_.sgetc(); next != endOfInput && !isWhitespace(next); next = input_.snextc()) {
       if (word.size() == longestWord) {
-        throw StreamFailure(readingInput, "a word longer than " + std::to_string(longestWord) + " bytes");
+        throw pastTheBound("a word");
       }
       word.push_back(std::streambuf::traits_type::to_char_type(next));
     }

@@ -709,11 +709,15 @@ class StreamFaults(Case):
         with open(BINARY, "rb") as binary:
             return not os.environ.get("FURNITURE_RUNNER") and b"__asan_init" not in binary.read()
 
-    def test_endless_word_ends_with_status_1_and_loses_nothing(self):
+    def test_endless_input_ends_with_status_1_and_loses_nothing(self):
         bound = "cannot read standard input: a word longer than 16777216 bytes"
+        line = "cannot read standard input: a line longer than 16777216 bytes"
         for name, typed, asked, limit, message in [
             ("colour", "1\n1 2 3 4 ", MENU + CHAIR_ASKED[:CHAIR_ASKED.index(CHAIR_PRICE)], 400_000, bound),
             ("answer", "3\n", MENU + WRONG + CONTINUE, 400_000, bound),
+            # Zeros are no number: the line they are on is discarded, and it never ends.
+            ("menu_choice", "", MENU, 400_000, line),
+            ("quantity", "1\n1 2 3 ", MENU + CHAIR_ASKED[:CHAIR_ASKED.index(COLOUR)], 400_000, line),
             ("colour_beyond_memory", "1\n1 2 3 4 ", MENU + CHAIR_ASKED[:CHAIR_ASKED.index(CHAIR_PRICE)], 20_000,
              "cannot read standard input: Cannot allocate memory"),
         ]:

@@ -81,24 +81,47 @@ TEST(TokenReader, KeepsALongWordWhole) {
   EXPECT_EQ(readAll(longWord + " x", "w"), std::vector<std::string>{"'" + longWord + "'"});
 }
 
-// Endless input (a device of zeros) ends the program rather than its memory.
-TEST(TokenReader, KeepsAWordUpToItsBoundAndRefusesALongerOne) {
-  const std::string longest(terminal::longestWord, '\0');
-  std::stringbuf exactly(longest + "\n");
-  std::string word;
-  terminal::TokenReader fits(exactly);
-  ASSERT_EQ(fits.readWord(word), ReadStatus::ok);
-  EXPECT_EQ(word.size(), terminal::longestWord);
+// Endless input (a device of zeros) ends the program rather than its memory
+// or its time: each read goes through at most longestWord bytes of one token
+// or one rest of a line, and takes everything up to that bound.
+struct Bound {
+  const char *name;
+  std::string before;  // what comes ahead of the run
+  std::string fits;    // what a read of a run of exactly the bound gives
+  const char *refusal; // what a run one byte longer throws
+  char read;           // 'n' a number, 'w' a word
+  char filler;         // the byte the run is made of
+};
 
-  std::stringbuf tooLong(longest + "x");
-  terminal::TokenReader refuses(tooLong);
+class BoundedReads : public testing::TestWithParam<Bound> {};
+
+TEST_P(BoundedReads, TakeARunUpToTheBoundAndRefuseALongerOne) {
+  const Bound &bound = GetParam();
+  const std::string longest(terminal::longestWord, bound.filler);
+  EXPECT_EQ(readAll(bound.before + longest + "\n7", std::string(1, bound.read) + "n"),
+            (std::vector<std::string>{bound.fits, "7"}));
+  std::stringbuf tooLong(bound.before + longest + bound.filler + "\n7");
+  terminal::TokenReader reader(tooLong);
+  std::int32_t number = 0;
+  std::string word;
   try {
-    refuses.readWord(word);
-    FAIL() << "a word past the bound was kept";
+    (void)(bound.read == 'n' ? reader.readNumber(number) : reader.readWord(word));
+    FAIL() << "a run past the bound was read";
   } catch (const terminal::StreamFailure &failure) {
-    EXPECT_STREQ(failure.what(), "cannot read standard input: a word longer than 16777216 bytes");
+    EXPECT_EQ(std::string_view(failure.what()), std::string("cannot read standard input: ") + bound.refusal);
   }
 }
+
+const Bound bounds[] = {
+    {"word", "", "'" + std::string(terminal::longestWord, '\0') + "'", "a word longer than 16777216 bytes",
+     'w', '\0'},
+    // The line from text that is no number, and behind a number out of range.
+    {"line_of_text", "", "bad", "a line longer than 16777216 bytes", 'n', '\0'},
+    {"line_behind_a_large_number", "2147483649", "bad", "a line longer than 16777216 bytes", 'n', '9'},
+    {"leading_zeros", "", "0", "a number longer than 16777216 bytes", 'n', '0'},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BoundedReads, testing::ValuesIn(bounds), CaseName());
 
 TEST(TextWriter, EchoesAWordByItsRule) {
   std::stringbuf toTerminal;
