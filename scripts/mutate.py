@@ -1,15 +1,19 @@
 """A small mutation pass: changes the program one token at a time, rebuilds,
 and runs the fast suites, to find behaviour no test holds.
 
-    python3 scripts/mutate.py [--build build-gcc] [--every N] [--jobs J] [FILE...]
+    python3 scripts/mutate.py [--build build-gcc] [--every N | --shard K/N] [--jobs J]
+                              [--only LOG] [FILE...]
 
 Runs in a checkout of its own, which it restores: give it a clone, not the
 tree you work in. For each mutant: an incremental build of the GCC preset
 (a mutant that does not build is not counted), the unit tests, then, if they
-pass, the pseudo-terminal tests. Prints each survivor and the totals; a
+pass, the pseudo-terminal tests and the real shells' job-control tests. Prints each survivor and the totals; a
 survivor is either a behaviour no test holds or a change that alters
 nothing (an equivalent mutant), which only reading it can tell.
-Not part of CI: a full pass takes the better part of an hour.
+Not part of CI: a full pass takes hours. --shard K/N takes the Kth of N
+equal shares, so that N clones can share a pass; --only LOG takes just the
+survivors that an earlier run printed to LOG, found by file, change and
+line text, so that moved lines are still found.
 """
 
 import argparse
@@ -64,14 +68,22 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build-gcc")
     parser.add_argument("--every", type=int, default=1, help="take every Nth mutant only")
+    parser.add_argument("--shard", default="0/1", help="K/N: take the Kth of N shares (K from 0)")
+    parser.add_argument("--only", help="a log of an earlier run: take only its survivors")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
-    parser.add_argument("--e2e", default="ctest --test-dir {build} -L '^e2e$' -LE 'terminals|shells' -j {jobs} "
+    parser.add_argument("--e2e", default="ctest --test-dir {build} -L '^e2e$' -LE terminals -j {jobs} "
                                            "--timeout 120", help="the pseudo-terminal tests' shell command")
     parser.add_argument("files", nargs="*", default=DEFAULT_FILES)
     options = parser.parse_args()
     build = ["cmake", "--build", options.build]
     unit = [os.path.join(options.build, "tests", "unit_tests"), "--gtest_brief=1"]
     e2e = options.e2e.format(build=options.build, jobs=options.jobs)
+    shard, shares = (int(part) for part in options.shard.split("/"))
+    wanted = None
+    if options.only:
+        with open(options.only) as log:
+            survivors = (line[len("survived "):].split(": ", 1) for line in log if line.startswith("survived "))
+            wanted = {(place.rsplit(":", 1)[0], key.strip()) for place, key in survivors}
     if not run(build, 600) or not run(unit, 120):
         sys.exit("the unmutated program must build and pass first")
     counts = {"killed": 0, "survived": 0, "not built": 0}
@@ -82,7 +94,9 @@ def main():
         try:
             for number, lines, change in mutants(path):
                 index += 1
-                if index % options.every:
+                if index % options.every or index % shares != shard:
+                    continue
+                if wanted is not None and (path, f"{change}: {lines[number].strip()}") not in wanted:
                     continue
                 with open(os.path.join(ROOT, path), "w") as file:
                     file.write("\n".join(lines))
