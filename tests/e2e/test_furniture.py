@@ -21,6 +21,13 @@ from pty_session import ANSWERS, BINARY, CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, 
 BLOCK_CHECK = 0.4  # long enough that a wait which does not block would have moved on
 
 
+def cpu_seconds(pid):
+    """The CPU time a process has taken so far, user and system."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 class Case(unittest.TestCase):
     def start(self, **options):
         session = Session(**options)
@@ -468,11 +475,6 @@ class KeyboardModes(Case):
                 s.close()
 
     def test_while_it_asks_the_program_sleeps_and_a_reply_split_after_its_esc_counts(self):
-        def cpu_seconds(pid):
-            with open(f"/proc/{pid}/stat") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
         s = self.start()  # answers by hand below
         s.wait_for_question()
         asked_at = cpu_seconds(s.program_pid)
@@ -487,6 +489,24 @@ class KeyboardModes(Case):
         s.enter_line("3")
         s.expect(WRONG)
         self.assertNotIn("\x1b[?", s.screen)
+
+    def test_a_lone_esc_at_the_first_wait_ends_it_at_once_and_the_wait_sleeps(self):
+        if os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: a runner spends its own time and CPU on code the program meets first")
+        s = self.start(answers="xterm")
+        s.expect(MENU)
+        s.wait_for_mode(raw=True)
+        before = cpu_seconds(s.program_pid)
+        s.quiet_for(0.2)  # within the second after asking, while a late reply is still kept out
+        pressed = time.monotonic()
+        s.type(b"\x1b")
+        s.wait_for_mode(raw=False)
+        # Held for one Esc delay (25 ms) in case a reply follows, then one more
+        # in case a key's sequence does: far from the second a reply may take.
+        self.assertLess(time.monotonic() - pressed, 0.5)
+        self.assertLess(cpu_seconds(s.program_pid) - before, 0.03, "the program spun at the wait")
+        s.enter_line("3")
+        s.expect(WRONG)
 
     def test_a_late_reply_reaches_no_read(self):
         s = self.start(answers="xterm", answer_after=0.5)  # past the 200 ms the program waits
@@ -683,15 +703,21 @@ class StreamFaults(Case):
         self.assertEqual(bytes(received), expected)
 
     def test_output_that_cannot_be_written_ends_at_once(self):
-        for name, options, message in [
-            ("disk_full", {"stdout_path": "/dev/full"}, "No space left on device"),
-            ("closed", {"prepare": lambda: os.close(1)}, "Bad file descriptor"),
-            ("pipe_closed_sigpipe_ignored", {"prepare": lambda: self.to_closed_pipe(signal.SIG_IGN)}, "Broken pipe"),
+        # A terminal that never answered is told nothing of kitty's keyboard
+        # mode on the way out; one that did has its mode popped.
+        for name, options, message, modes in [
+            ("disk_full", {"stdout_path": "/dev/full"}, "No space left on device", ""),
+            ("disk_full_kitty", {"stdout_path": "/dev/full", "answers": "kitty"}, "No space left on device",
+             PUSH + POP),
+            ("closed", {"prepare": lambda: os.close(1)}, "Bad file descriptor", ""),
+            ("pipe_closed_sigpipe_ignored", {"prepare": lambda: self.to_closed_pipe(signal.SIG_IGN)}, "Broken pipe",
+             ""),
         ]:
             with self.subTest(name):
                 s = self.start_faulty(**options)
                 self.assert_failed_with(s, "cannot write standard output: " + message)
                 self.assertEqual(s.screen, CLEAR)  # the menu went nowhere, not to the terminal
+                self.assertEqual(s.written, QUERY + modes[:len(PUSH)] + CLEAR + modes[len(PUSH):])
                 self.assert_mode_restored(s)
                 s.close()
 

@@ -66,6 +66,17 @@ const Case cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, SecondCodes, testing::ValuesIn(cases), CaseName());
 
+// F1 to F10 number their codes in runs: plain from 59, Shift from 84, Ctrl
+// from 94 and Alt from 104, so every row of the table is checked against its run.
+TEST(SecondCodes, F1ToF10InEveryRow) {
+  for (int function = 0; function < 10; ++function) {
+    const auto named = static_cast<terminal::SpecialKey>(static_cast<int>(f1) + function);
+    EXPECT_EQ(waitsFor({key(named), key(named, shift), key(named, ctrl), key(named, alt)}),
+              (std::vector{0, 59 + function, 0, 84 + function, 0, 94 + function, 0, 104 + function}))
+        << "F" << function + 1;
+  }
+}
+
 TEST(PendingCode, KeepsOneCodeForOneWait) {
   terminal::PendingCode pending;
   EXPECT_FALSE(pending.take());

@@ -169,6 +169,10 @@ const Case cases[] = {
     {"vt220_shift_f6_and_f10", {{0, "\x1b[29~\x1b[34~"}}, {key(f6, shift), key(f10, shift)}},
     {"delete_byte_breaks_a_sequence", {{0, "\x1b[1\x7f"}}, {ch(127)}},
     {"character_breaks_a_sequence", {{0, "\x1b[1\xC3\xA9"}}, {ch(0xE9)}},
+    {"ss3_digits_cut_by_the_delay_are_no_key",
+     {{0, "\x1bO5"}, {100, "x"}, {0, "\x1bO1;"}, {100, "y"}},
+     {ch('x'), ch('y')}},
+    {"alt_with_a_character_cut_short_leaves_no_alt", {{0, "\x1b\xC3"}, {0, "a"}}, {ch('a')}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, testing::ValuesIn(cases), CaseName());
@@ -212,6 +216,14 @@ const Case keyReports[] = {
     {"keypad_navigation",
      {{0, "\x1b[57417u\x1b[57419u\x1b[57424u\x1b[57425u\x1b[57426u\x1b[57427u"}},
      {key(left), key(up), key(end), key(insert), key(erase), key(begin)}},
+    {"kitty_numbers_for_esc_enter_tab_backspace",
+     {{0, "\x1b[57344u\x1b[57345u\x1b[57346u\x1b[57347u"}},
+     {ch(27), ch('\r'), ch('\t'), ch(127)}},
+    {"ctrl_underscore", {{0, "\x1b[95;5u"}}, {ch(0x1F)}},
+    // 9999 is Alt, Ctrl and Meta with high bits: no Shift. Larger numbers count as 9999.
+    {"modifiers_at_and_past_saturation",
+     {{0, "\x1b[1;9999A\x1b[1;99999A\x1b[9;9999u\x1b[9;99999u"}},
+     {key(up, ctrl | alt), key(up, ctrl | alt), ch('\t', alt), ch('\t', alt)}},
     {"kitty_numbers_for_classic_keys",
      {{0, "\x1b[57344u\x1b[57349u\x1b[57352;5u\x1b[57364u"}},
      {ch(27), key(erase), key(up, ctrl), key(f1)}},
@@ -241,6 +253,9 @@ const Case keyReports[] = {
      {{0, "\x1b[65;;97;1;;_\x1b[;;98;1;;_\x1b[65;30;99;;0;1_"}},
      {ch('a'), ch('b')}},
     {"win32_repeated_key_is_one_press", {{0, "\x1b[65;30;97;1;0;3_"}}, {ch('a')}},
+    {"win32_character_past_one_utf16_unit",
+     {{0, "\x1b[65;30;65535;1;0;1_\x1b[65;30;70000;1;0;1_"}},
+     {ch(0xFFFF), ch(0xFFFF)}},
     {"a_third_field_of_a_vt220_key_changes_nothing", {{0, "\x1b[3;5;1~"}}, {key(erase, ctrl)}},
     {"the_last_code_point_is_a_character", {{0, "\x1b[1114111u"}}, {ch(0x10FFFF)}},
     {"ss3_modifier_with_a_zero", {{0, "\x1bO10A"}}, {key(up, shift | alt)}},
