@@ -14,7 +14,6 @@ import re
 import select
 import shutil
 import signal
-import subprocess
 import tempfile
 import termios
 import time
@@ -123,20 +122,29 @@ class Shell:
 
     # What the program is doing, seen from outside.
     def find_program(self):
+        # The process that runs the program, under its runner if it has one
+        # (valgrind's keeps the program's command line), not a command that
+        # starts it; one that has ended already keeps only its name.
+        def runs_the_program(entry):
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                argv = cmdline.read().decode().split("\0")[:-1]
+            if not argv:
+                with open(f"/proc/{entry}/comm") as comm:
+                    return comm.read().strip() == os.path.basename(COMMAND[-1])[:15]
+            return argv[-1] == COMMAND[-1] and argv[0] not in ("unshare", "env")
+
         def found():
             for entry in os.listdir("/proc"):
                 if entry.isdigit():
                     try:
                         with open(f"/proc/{entry}/stat") as stat:
                             fields = stat.read().rsplit(")", 1)[1].split()
-                        with open(f"/proc/{entry}/comm") as comm:
-                            name = comm.read().strip()
+                        in_session = int(fields[3]) == self.pid  # the shell leads the session
+                        if in_session and runs_the_program(entry):
+                            self.program = int(entry)
+                            return True
                     except OSError:
                         continue
-                    in_session = int(fields[3]) == self.pid  # the shell leads the session
-                    if in_session and name == os.path.basename(COMMAND[-1])[:15]:
-                        self.program = int(entry)
-                        return True
             return False
 
         _poll(found, "the program's start")
@@ -325,76 +333,6 @@ class InShell(unittest.TestCase):
         self.bg_then_fg()
         self.press_at_the_wait()
         self.finish()
-
-
-class PidNamespace(unittest.TestCase):
-    """The program as the first process of a PID namespace of its own
-    (`unshare -Urpf --mount-proc`), started from bash: tcgetpgrp answers 0
-    there, since the foreground job lies outside, and the program's own
-    SIGTTIN and SIGTSTP stop only the rest of its job."""
-
-    def setUp(self):
-        if subprocess.run(UNSHARE + ["true"], capture_output=True).returncode != 0:
-            self.skipTest("unshare cannot make a user and PID namespace here")
-        self.home = tempfile.mkdtemp(prefix="furniture-shell-")
-        self.addCleanup(shutil.rmtree, self.home, True)
-        self.shell = Shell("bash", self.home)
-        self.addCleanup(self.shell.close)
-        self.line_mode = self.shell.stty()
-
-    def start_in_the_background(self):
-        mark = len(self.shell.out)
-        self.shell.command(" ".join(UNSHARE + COMMAND) + " &")
-        self.shell.find_program()
-        # Asleep as if stopped, with the rest of its job stopped, and nothing written.
-        _poll(lambda: self.shell._syscall()[:1] == ["130"], "the program waiting as if stopped (rt_sigsuspend)")
-        self.shell.expect(PROMPT)
-        self.shell.command("jobs")
-        self.shell.expect("Stopped")
-        self.shell.expect(PROMPT)
-        self.assertNotIn(b"\x1b", self.shell.out[mark:].replace(b"\x1b[?2004h", b"").replace(b"\x1b[?2004l", b""))
-        self.assertEqual(self.shell.stty(), self.line_mode)
-
-    def test_in_the_foreground_keys_typed_ahead_reach_the_reads(self):
-        self.shell.command(" ".join(UNSHARE + COMMAND))
-        self.shell.type(b"k3" + ENTER)  # before it has started
-        self.shell.expect(WRONG.lstrip("\n"))
-        self.shell.find_program()
-        self.shell.wait_until_waiting()
-        self.shell.type(b"k")
-        self.shell.expect(CONTINUE.replace("\n", "\r\n"))
-        self.answer_no()
-
-    def answer_no(self):
-        """At the continue prompt: the program ends well and leaves the shell's mode."""
-        self.shell.wait_until_reading()
-        self.shell.type(b"no" + ENTER)
-        self.shell.wait_until_gone()
-        self.shell.expect(PROMPT)
-        self.assertEqual(self.shell.status(), 0)
-        self.assertEqual(self.shell.stty(), self.line_mode)
-
-    def test_started_in_the_background_it_waits_untouched_and_kill_ends_it(self):
-        self.start_in_the_background()
-        self.shell.command("kill %1")
-        self.shell.wait_until_gone()
-        self.shell.expect(PROMPT)
-        self.shell.command("jobs; echo done")
-        self.shell.expect("Exit 143")  # as ended by SIGTERM, its first process's own way
-        self.assertEqual(self.shell.stty(), self.line_mode)
-
-    def test_started_in_the_background_then_fg(self):
-        self.start_in_the_background()
-        self.shell.command("fg")
-        self.shell.expect(MENU.replace("\n", "\r\n"))
-        self.shell.wait_until_waiting()
-        self.shell.type(b"k")
-        self.shell.wait_until_reading()
-        self.shell.type(b"3" + ENTER)
-        self.shell.expect(WRONG.lstrip("\n"))
-        self.shell.wait_until_waiting()
-        self.shell.type(b"k")
-        self.answer_no()
 
 
 for _name in SHELLS:

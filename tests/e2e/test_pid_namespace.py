@@ -1,0 +1,146 @@
+"""The program as the first process of a PID namespace of its own
+(`unshare -Urpf --mount-proc`), started from a real bash on a pseudo-terminal
+of its own. Apart from the other shells' tests so that they also run with the
+program under valgrind, which these tests can (they stop nothing of its own)."""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from dialogue_texts import CONTINUE, MENU, WRONG
+from pty_session import COMMAND
+from real_terminal import _poll
+from test_shells import ENTER, PROMPT, UNSHARE, Shell
+
+RUNNER_NOTE = "limitation: under a runner /proc shows the runner's signals, not the program's"
+
+
+class PidNamespace(unittest.TestCase):
+    """The program as the first process of a PID namespace of its own
+    (`unshare -Urpf --mount-proc`), started from bash: tcgetpgrp answers 0
+    there, since the foreground job lies outside, and the program's own
+    SIGTTIN and SIGTSTP stop only the rest of its job."""
+
+    def setUp(self):
+        if subprocess.run(UNSHARE + ["true"], capture_output=True).returncode != 0:
+            self.skipTest("unshare cannot make a user and PID namespace here")
+        self.home = tempfile.mkdtemp(prefix="furniture-shell-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        self.shell = Shell("bash", self.home)
+        self.addCleanup(self.shell.close)
+        self.line_mode = self.shell.stty()
+
+    def start_in_the_background(self):
+        mark = len(self.shell.out)
+        self.shell.command(" ".join(UNSHARE + COMMAND) + " &")
+        self.shell.find_program()
+        # Asleep as if stopped, with the rest of its job stopped, and nothing written.
+        _poll(lambda: self.shell._syscall()[:1] == ["130"], "the program waiting as if stopped (rt_sigsuspend)")
+        self.shell.expect(PROMPT)
+        self.shell.command("jobs")
+        self.shell.expect("Stopped")
+        self.shell.expect(PROMPT)
+        self.assertNotIn(b"\x1b", self.shell.out[mark:].replace(b"\x1b[?2004h", b"").replace(b"\x1b[?2004l", b""))
+        self.assertEqual(self.shell.stty(), self.line_mode)
+
+    def test_in_the_foreground_keys_typed_ahead_reach_the_reads(self):
+        self.shell.command(" ".join(UNSHARE + COMMAND))
+        self.shell.type(b"k3" + ENTER)  # before it has started
+        self.shell.expect(WRONG.lstrip("\n"))
+        self.shell.find_program()
+        self.shell.wait_until_waiting()
+        self.shell.type(b"k")
+        self.shell.expect(CONTINUE.replace("\n", "\r\n"))
+        self.answer_no()
+
+    def answer_no(self):
+        """At the continue prompt: the program ends well and leaves the shell's mode."""
+        self.shell.wait_until_reading()
+        self.shell.type(b"no" + ENTER)
+        self.shell.wait_until_gone()
+        self.shell.expect(PROMPT)
+        self.assertEqual(self.shell.status(), 0)
+        self.assertEqual(self.shell.stty(), self.line_mode)
+
+    def test_started_in_the_background_it_waits_untouched_and_kill_ends_it(self):
+        self.start_in_the_background()
+        self.shell.command("kill %1")
+        self.shell.wait_until_gone()
+        self.shell.expect(PROMPT)
+        self.shell.command("jobs; echo done")
+        self.shell.expect("Exit 143")  # as ended by SIGTERM, its first process's own way
+        self.assertEqual(self.shell.stty(), self.line_mode)
+
+    def test_started_in_the_background_then_fg(self):
+        self.start_in_the_background()
+        self.shell.command("fg")
+        self.shell.expect(MENU.replace("\n", "\r\n"))
+        self.shell.wait_until_waiting()
+        self.shell.type(b"k")
+        self.shell.wait_until_reading()
+        self.shell.type(b"3" + ENTER)
+        self.shell.expect(WRONG.lstrip("\n"))
+        self.shell.wait_until_waiting()
+        self.shell.type(b"k")
+        self.answer_no()
+
+    def signals(self, line):
+        """A set of signals from the program's /proc status (SigBlk, SigCgt)."""
+        with open(f"/proc/{self.shell.program}/status") as status:
+            mask = int(next(row for row in status if row.startswith(line + ":")).split()[1], 16)
+        return {number for number in range(1, 65) if mask & 1 << (number - 1)}
+
+    def test_a_signal_blocked_at_the_start_stays_blocked(self):
+        # Whether the job may take the terminal is asked with SIGTTOU let
+        # through for that one call.
+        if os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest(RUNNER_NOTE)
+        self.shell.command(" ".join(["env", "--block-signal=TTOU"] + UNSHARE + COMMAND))
+        self.shell.find_program()
+        self.shell.wait_until_waiting()
+        self.assertIn(signal.SIGTTOU, self.signals("SigBlk"))
+        self.shell.type(b"k")
+        self.shell.wait_until_reading()
+        self.shell.type(b"3" + ENTER)
+        self.shell.expect(WRONG.lstrip("\n"))
+        self.shell.wait_until_waiting()
+        self.shell.type(b"k")
+        self.answer_no()
+
+    def test_once_the_terminal_is_let_go_no_handler_is_left(self):
+        # Its output fails, and it says why on a standard error that is full:
+        # it waits there, with the terminal let go.
+        if os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest(RUNNER_NOTE)
+        errors = os.path.join(self.home, "errors")
+        os.mkfifo(errors)
+        full = os.open(errors, os.O_RDWR | os.O_NONBLOCK)
+        self.addCleanup(os.close, full)
+        try:
+            while True:
+                os.write(full, bytes(4096))
+        except BlockingIOError:
+            pass
+        self.shell.command(" ".join(UNSHARE + COMMAND) + f" >/dev/full 2>{errors}")
+        self.shell.find_program()
+        _poll(lambda: self.shell._syscall()[:2] == ["1", "0x2"], "the program writing to its standard error")
+        handled = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGTSTP, signal.SIGCONT}
+        self.assertEqual(self.signals("SigCgt") & handled, set())
+        said = b""
+        deadline = time.monotonic() + 20
+        while not said.endswith(b"\n") and select.select([full], [], [], deadline - time.monotonic())[0]:
+            said += os.read(full, 65536)
+        self.assertEqual(said.lstrip(b"\0"), b"furniture: cannot write standard output: No space left on device\n")
+        self.shell.wait_until_gone()
+        self.shell.expect(PROMPT)
+        self.assertEqual(self.shell.status(), 1)
+        self.assertEqual(self.shell.stty(), self.line_mode)
+
+
+if __name__ == "__main__":
+    unittest.main()
