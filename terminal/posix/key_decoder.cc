@@ -87,9 +87,7 @@ int KeyDecoder::timeLimit() const {
 }
 
 std::optional<Key> KeyDecoder::timeOut() {
-  const State timedOut = state_;
-  state_ = State::ground;
-  switch (timedOut) {
+  switch (state_) {
   case State::escape: return character(esc);
   case State::csi:
   case State::ss3:
@@ -311,7 +309,6 @@ std::optional<Key> KeyDecoder::inSs3(unsigned char byte) {
     ss3Modifier_ = 0; // ESC O 1 ; 5 A: only the modifier after ';' counts
     return std::nullopt;
   }
-  state_ = State::ground;
   if (const auto keypad = keypadKeyForFinal(byte)) {
     return character(keypad->codePoint);
   }
@@ -335,7 +332,6 @@ std::optional<Key> KeyDecoder::inUtf8(unsigned char byte) {
   if (--utf8BytesLeft_ > 0) {
     return std::nullopt;
   }
-  state_ = State::ground;
   return character(isValidCodePoint(codePoint_, utf8Length_) ? codePoint_ : replacementCharacter);
 }
 
