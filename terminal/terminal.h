@@ -57,9 +57,11 @@
 //   ESC [ P Q R S         F1-F4
 //                         each also ESC [ 1 ; m A; and for A-D, H, F the
 //                         older ESC [ m A (m 2-16)
-//   ESC O A-D H F E G Z P-S  as ESC [ with that letter,       inSs3, finals
+//   ESC O A-D H F E G P-S  as ESC [ with that letter,         inSs3, finals
 //                         also ESC O m A, ESC O 1 ; m A
-//   ESC O j-y M X         keypad * + , - . / 0-9, Enter, =    inSs3, keypadFinals
+//   ESC O T-Z [           F5-F12 (PuTTY's VT100+; X is F9,    inSs3, vt100PlusFinals
+//                         not the keypad's =)
+//   ESC O j-y M           keypad * + , - . / 0-9, Enter       inSs3, keypadFinals
 //                         (characters)
 //   ESC [ n ~             1 7 Home, 2 Insert, 3 Delete, 4 8   numberedKey,
 //                         End, 5 Page Up, 6 Page Down, 11-15  vt220Numbers
@@ -73,6 +75,12 @@
 //   ESC O a-d             Ctrl+Up, Down, Right, Left (rxvt)   inSs3, rxvtSs3Finals
 //   ESC [ [ A-E           F1-F5 (Linux console)               inLinuxFunction,
 //                                                             linuxConsoleFinals
+//   ESC [ L N T-X         Insert, F2, F8-F12 (SCO; its other  letterKey, scoFinals
+//                         letters are read as the keys above,
+//                         O as focus), with no number
+//   ESC [ Y e-j           Shift+F1, Shift+F7-F12 (SCO)
+//   ESC [ M, then nothing F1 (SCO), once the Esc delay has    timeOut, scoFinals
+//                         passed
 //   ESC [ c ; m u         the key with code c (fixterms,      keyReport
 //                         xterm's formatOtherKeys 1)
 //   ESC [ c:s:b ; m:e ; t u  the same, kitty's full form: s

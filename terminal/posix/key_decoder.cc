@@ -20,6 +20,7 @@ constexpr int releaseEvent = 3;         // kitty's event types: 1 press, 2 repea
 constexpr std::string_view pasteEnd = "\x1b[201~";
 constexpr int pasteStartNumber = 200;
 constexpr int modifyOtherKeysNumber = 27;
+constexpr int x10MouseBytes = 3; // button, column and row after ESC [ M
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
@@ -97,6 +98,11 @@ std::optional<Key> KeyDecoder::timeOut() {
     }
     break;
   case State::utf8: return character(leadByte_);
+  case State::mouse:
+    if (mouseBytesLeft_ == x10MouseBytes) {
+      return finish(scoKeyForFinal('M')->with({.alt = alt_})); // ESC [ M alone: SCO's F1
+    }
+    break;
   default: break;
   }
   // What is left is a sequence, string or paste cut short: it stands for no key.
@@ -203,7 +209,7 @@ std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
     if (p.fieldCount() == 0) {
       // An X10 mouse report: three raw bytes of button and position follow.
       state_ = State::mouse;
-      mouseBytesLeft_ = 3;
+      mouseBytesLeft_ = x10MouseBytes;
       return std::nullopt;
     }
     return finish(std::nullopt);
@@ -278,6 +284,11 @@ std::optional<Key> KeyDecoder::letterKey(unsigned char final) {
     return finish(rxvt->with(leadingEsc)); // Shift+cursor, whatever the numbers
   }
   const std::optional<Key> key = keyForFinal(final);
+  if (!key && parameters_.fieldCount() == 0) {
+    if (const auto sco = scoKeyForFinal(final)) {
+      return finish(sco->with(leadingEsc));
+    }
+  }
   if (!key) {
     return finish(std::nullopt); // focus and other reports, unknown keys
   }
@@ -309,10 +320,14 @@ std::optional<Key> KeyDecoder::inSs3(unsigned char byte) {
     ss3Modifier_ = 0; // ESC O 1 ; 5 A: only the modifier after ';' counts
     return std::nullopt;
   }
+  std::optional<Key> key = vt100PlusKeyForFinal(byte);
+  if (key) {
+    return finish(key->with(Modifiers{.alt = alt_}));
+  }
   if (const auto keypad = keypadKeyForFinal(byte)) {
     return character(keypad->codePoint);
   }
-  std::optional<Key> key = keyForFinal(byte);
+  key = keyForFinal(byte);
   if (!key) {
     key = rxvtKeyForFinal('O', byte); // Ctrl+cursor
   }

@@ -37,6 +37,46 @@ constexpr auto rxvtCsiFinals = std::to_array<FinalRow>(
 constexpr auto rxvtSs3Finals = std::to_array<FinalRow>(
     {{'a', key(up, ctrl)}, {'b', key(down, ctrl)}, {'c', key(right, ctrl)}, {'d', key(left, ctrl)}});
 
+// PuTTY's VT100+ function keys, ESC O T to ESC O [ for F5-F12 (its F1-F4
+// are the usual ESC O P-S). ESC O X is read as F9 rather than as the '=' of
+// an application keypad: F9 is on every keyboard, while that '=' needs a
+// keypad that has one in a mode this program never asks for. ESC O Z is F11
+// for the same reason; back-tab is ESC [ Z.
+constexpr auto vt100PlusFinals = std::to_array<FinalRow>({
+    {'T', key(f5)},
+    {'U', key(f6)},
+    {'V', key(f7)},
+    {'W', key(f8)},
+    {'X', key(f9)},
+    {'Y', key(f10)},
+    {'Z', key(f11)},
+    {'[', key(f12)},
+});
+
+// SCO's keys, ESC [ letter with no number: F1-F12 are M to X, Shift+F1-F12
+// Y to j, Insert L. Where SCO's letter is already another key's (its F3 to
+// F7 are ESC [ O to S, Shift+F2 to Shift+F6 Z and a to d) that key is read:
+// a special key all the same, except O, focus-out, which is no key at all.
+// ESC [ M alone is F1 only once the Esc delay has passed with nothing after
+// it, since an X10 mouse report brings its three bytes along.
+constexpr auto scoFinals = std::to_array<FinalRow>({
+    {'L', key(insert)},
+    {'M', key(f1)},
+    {'N', key(f2)},
+    {'T', key(f8)},
+    {'U', key(f9)},
+    {'V', key(f10)},
+    {'W', key(f11)},
+    {'X', key(f12)},
+    {'Y', key(f1, shift)},
+    {'e', key(f7, shift)},
+    {'f', key(f8, shift)},
+    {'g', key(f9, shift)},
+    {'h', key(f10, shift)},
+    {'i', key(f11, shift)},
+    {'j', key(f12, shift)},
+});
+
 constexpr auto linuxConsoleFinals =
     std::to_array<FinalRow>({{'A', key(f1)}, {'B', key(f2)}, {'C', key(f3)}, {'D', key(f4)}, {'E', key(f5)}});
 
@@ -58,7 +98,7 @@ constexpr auto keypadFinals = std::to_array<FinalRow>({
     {'x', typed('8')},
     {'y', typed('9')},
     {'M', typed('\r')},
-    {'X', typed('=')},
+    // '=' would be X, which is PuTTY's F9 (above).
 });
 
 constexpr auto vt220Numbers = std::to_array<NumberRow>({
@@ -168,6 +208,12 @@ std::optional<Key> keyForFinal(unsigned char final) { return lookUp<unsigned cha
 std::optional<Key> rxvtKeyForFinal(unsigned char introducer, unsigned char final) {
   return lookUp<unsigned char>(introducer == '[' ? rxvtCsiFinals : rxvtSs3Finals, final);
 }
+
+std::optional<Key> vt100PlusKeyForFinal(unsigned char final) {
+  return lookUp<unsigned char>(vt100PlusFinals, final);
+}
+
+std::optional<Key> scoKeyForFinal(unsigned char final) { return lookUp<unsigned char>(scoFinals, final); }
 
 std::optional<Key> linuxConsoleKeyForFinal(unsigned char final) {
   return lookUp<unsigned char>(linuxConsoleFinals, final);

@@ -12,6 +12,10 @@ namespace terminal::posix {
 std::optional<Key> keyForFinal(unsigned char final);
 // rxvt's cursor keys, by their lower-case finals: ESC [ a-d, ESC O a-d.
 std::optional<Key> rxvtKeyForFinal(unsigned char introducer, unsigned char final);
+// PuTTY's VT100+ F5-F12, ESC O T to ESC O [.
+std::optional<Key> vt100PlusKeyForFinal(unsigned char final);
+// SCO's keys, ESC [ letter with no number, where the letter is no other key's.
+std::optional<Key> scoKeyForFinal(unsigned char final);
 // The Linux console's ESC [ [ A-E: F1-F5.
 std::optional<Key> linuxConsoleKeyForFinal(unsigned char final);
 // The keypad in application mode, ESC O letter: the character it types.

@@ -161,7 +161,7 @@ const Case cases[] = {
     {"utf8_largest_and_past_it", {{0, "\xF4\x8F\xBF\xBF\xF4\x90\x80\x80"}}, {ch(0x10FFFF), ch(0xFFFD)}},
     {"utf8_overlong_two_byte_leads_are_latin1", {{0, "\xC0\xC1"}}, {ch(0xC0), ch(0xC1)}},
     {"utf8_leads_past_f4_are_latin1", {{0, "\xF5\xFF"}}, {ch(0xF5), ch(0xFF)}},
-    {"keypad_application_operators", {{0, "\x1bOj\x1bOk\x1bOo\x1bOX"}}, {ch('*'), ch('+'), ch('/'), ch('=')}},
+    {"keypad_application_operators", {{0, "\x1bOj\x1bOk\x1bOo"}}, {ch('*'), ch('+'), ch('/')}},
     {"ss3_with_one_and_a_modifier", {{0, "\x1bO1;5A"}}, {key(up, ctrl)}},
     {"linux_console_past_f5_dropped", {{0, "\x1b[[F"}, {0, "x"}}, {ch('x')}},
     {"unknown_ss3_final_dropped", {{0, "\x1bOz"}, {0, "x"}}, {ch('x')}},
@@ -176,6 +176,31 @@ const Case cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, testing::ValuesIn(cases), CaseName());
+
+// PuTTY's function keys in its VT100+ and SCO keyboard modes.
+const Case puttyKeys[] = {
+    {"vt100_plus_f5_to_f12",
+     {{0, "\x1bOT\x1bOU\x1bOV\x1bOW\x1bOX\x1bOY\x1bOZ\x1bO["}},
+     {key(f5), key(f6), key(f7), key(f8), key(f9), key(f10), key(f11), key(f12)}},
+    {"vt100_plus_with_alt", {{0, "\x1b\x1bOX"}}, {key(f9, alt)}},
+    {"sco_f2_f8_to_f12_and_insert",
+     {{0, "\x1b[N\x1b[T\x1b[U\x1b[V\x1b[W\x1b[X\x1b[L"}},
+     {key(f2), key(f8), key(f9), key(f10), key(f11), key(f12), key(insert)}},
+    {"sco_f1_is_esc_bracket_m_alone", {{0, "\x1b[M"}, {100, "x"}}, {key(f1), ch('x')}},
+    {"sco_f1_with_alt", {{0, "\x1b\x1b[M"}, {100, "x"}}, {key(f1, alt), ch('x')}},
+    {"x10_mouse_cut_short_is_no_f1", {{0, "\x1b[M "}, {100, "x"}}, {ch('x')}},
+    {"sco_shift_f1_f7_to_f12",
+     {{0, "\x1b[Y\x1b[e\x1b[f\x1b[g\x1b[h\x1b[i\x1b[j"}},
+     {key(f1, shift), key(f7, shift), key(f8, shift), key(f9, shift), key(f10, shift), key(f11, shift),
+      key(f12, shift)}},
+    // Letters that are other keys' stay theirs: still keys, but O is focus-out.
+    {"sco_letters_of_other_keys",
+     {{0, "\x1b[Z\x1b[a\x1b[P\x1b[O\x1b[I"}, {0, "x"}},
+     {key(backTab), key(up, shift), key(f1), ch('x')}},
+    {"sco_letters_with_a_number_are_no_key", {{0, "\x1b[2L\x1b[1;5X\x1b[3Y"}, {0, "x"}}, {ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PuttyKeys, KeyDecoding, testing::ValuesIn(puttyKeys), CaseName());
 
 // Keys as kitty's keyboard protocol and xterm's modifyOtherKeys report them.
 const Case keyReports[] = {
