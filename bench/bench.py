@@ -17,9 +17,13 @@ BOOKSHELF = "2\n1\n2\n3\n2\n5\n40\n"
 ESC_DELAY_MS = 25
 ESC_DELAY_LIMIT_MS = ESC_DELAY_MS * 1.5
 LATE_REPLY_MS = 1000  # how long after asking the first wait may wait for a late reply
-QUESTIONS = b"\x1b[?u\x1b[c"
+QUESTIONS = b"\x1b[?u\x1b[c\x1b[6n"
 CLEAR = b"\x1b[H\x1b[2J"
-XTERM_ANSWER = b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"
+# How terminals answer the questions: xterm all but the first; Eterm, dvtm and
+# Emacs' ansi-term only the last, the cursor's position; some nothing at all.
+CURSOR_REPORT = b"\x1b[24;1R"
+ANSWERS = {"xterm": b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c" + CURSOR_REPORT, "report": CURSOR_REPORT,
+           "silent": b""}
 # How often the probe looks at the terminal's mode. Looking without a pause
 # takes the terminal's lock so often that it delays the program's own switch
 # back; so each figure is late by up to about this much (plus the sleep's slack).
@@ -109,9 +113,9 @@ class Terminal:
     pipe and its output thrown away, so that the terminal carries only the
     waits."""
 
-    def __init__(self, binary, answering=False):
-        """`answering`: the terminal answers the program's questions at the
-        start as xterm does; otherwise it answers nothing."""
+    def __init__(self, binary, answering="xterm"):
+        """`answering`: how the terminal answers the program's questions at
+        the start (ANSWERS)."""
         answers_read, self.answers = os.pipe()
         pid, self.master = pty.fork()
         if pid == 0:
@@ -125,8 +129,8 @@ class Terminal:
         written = b""
         while QUESTIONS not in written:
             written += os.read(self.master, 4096)
-        if answering:
-            os.write(self.master, XTERM_ANSWER)
+        if ANSWERS[answering]:
+            os.write(self.master, ANSWERS[answering])
         while CLEAR not in written:
             written += os.read(self.master, 4096)
 
@@ -157,11 +161,12 @@ def latency(binary, presses):
     """Every wait of a run on a terminal that answers the program's
     questions; and a lone Esc on a silent one, after the first wait, which
     first_wait_esc times."""
-    keys = [("plain key", b"k", False, True), ("UTF-8 character", "é".encode(), False, True),
-            ("Ctrl+Up (ESC [ 1 ; 5 A)", b"\x1b[1;5A", True, True), ("F5 (ESC [ 1 5 ~)", b"\x1b[15~", True, True),
-            ("Alt+x (ESC x)", b"\x1bx", True, True), ("lone Esc, classic (the Esc delay)", b"\x1b", False, True),
-            ("lone Esc, classic, a silent terminal, after the first wait", b"\x1b", False, False),
-            ("lone Esc as kitty reports it (ESC [ 27 u)", b"\x1b[27u", False, True)]
+    keys = [("plain key", b"k", False, "xterm"), ("UTF-8 character", "é".encode(), False, "xterm"),
+            ("Ctrl+Up (ESC [ 1 ; 5 A)", b"\x1b[1;5A", True, "xterm"),
+            ("F5 (ESC [ 1 5 ~)", b"\x1b[15~", True, "xterm"), ("Alt+x (ESC x)", b"\x1bx", True, "xterm"),
+            ("lone Esc, classic (the Esc delay)", b"\x1b", False, "xterm"),
+            ("lone Esc, classic, a silent terminal, after the first wait", b"\x1b", False, "silent"),
+            ("lone Esc as kitty reports it (ESC [ 27 u)", b"\x1b[27u", False, "xterm")]
     rows = []
     for name, key, special, answering in keys:
         terminal = Terminal(binary, answering)
@@ -172,10 +177,10 @@ def latency(binary, presses):
             terminal.answer("3")  # a wrong number, then the wait before the continue prompt
             if not special:  # a special key has satisfied that wait already
                 samples.append(terminal.press(key))
-            done = len(samples) >= presses + (0 if answering else 1)
+            done = len(samples) >= presses + (1 if answering == "silent" else 0)
             terminal.answer("no" if done else "yes")
         terminal.close()
-        if not answering:
+        if answering == "silent":
             del samples[0]  # the first wait, which may wait for a late reply: first_wait_esc's
         milliseconds = sorted(sample * 1000 for sample in samples)
         median = statistics.median(milliseconds)
@@ -192,11 +197,13 @@ def latency(binary, presses):
 def first_wait_esc(binary, runs):
     """A lone Esc at the first wait, pressed as soon as it holds the
     terminal, within the first second after the start: on a terminal that
-    answers the questions it ends one Esc delay after it came; on a silent one
-    the wait may hold on until the late-reply bound."""
+    answers the last question, the cursor's position, it ends one Esc delay
+    after it came; on a silent one the wait may hold on until the late-reply
+    bound."""
     rows = []
-    for answering, name, limit in [(True, "an answering terminal", ESC_DELAY_LIMIT_MS),
-                                   (False, "a silent terminal", LATE_REPLY_MS + ESC_DELAY_LIMIT_MS)]:
+    for answering, name, limit in [("xterm", "a terminal that answers like xterm", ESC_DELAY_LIMIT_MS),
+                                   ("report", "one that answers only the cursor report", ESC_DELAY_LIMIT_MS),
+                                   ("silent", "a silent terminal", LATE_REPLY_MS + ESC_DELAY_LIMIT_MS)]:
         samples = []
         for _ in range(runs):
             terminal = Terminal(binary, answering)

@@ -13,8 +13,9 @@
 //
 //   ESC [ ? u    at the start, before the clear: kitty's     protocol_probe.h
 //                keyboard flags?                             (protocolQuery)
-//   ESC [ c      and the device attributes, which every
-//                terminal answers
+//   ESC [ c      the device attributes?
+//   ESC [ 6 n    and the cursor's position, which every
+//                terminal answers, last
 //   ESC [ H      cursor to row 1, column 1                   TerminalDevice::
 //   ESC [ 2 J    erase the whole screen in the current       clearScreen
 //                colours
@@ -27,9 +28,13 @@
 //                pop that mode
 //
 // The last four only to a terminal that answered the first two as kitty's
-// keyboard protocol says (ProtocolProbe). The replies ESC [ ? flags u and
-// ESC [ ? attributes c, up to a second after asking, are kept out of the
-// keys and the reads; what was typed around them is kept, in order.
+// keyboard protocol says (ProtocolProbe). The replies ESC [ ? flags u,
+// ESC [ ? attributes c and ESC [ row ; column R are kept out of the keys and
+// the reads until the last of them has come, or for a second after asking
+// from a terminal that sends none; what was typed around them is kept, in
+// order. The first ESC [ n ; m R before the position report has come is
+// taken for it, so a modified F3 (ESC [ 1 ; m R) typed in that instant is
+// lost; after it, each is F3 again.
 //
 // What a wait understands, and where it is read: the handler in
 // posix/key_decoder.cc (KeyDecoder::), then the table in posix/key_tables.cc

@@ -15,9 +15,15 @@ bool isParameter(unsigned char byte) { return (byte >= '0' && byte <= '9') || by
 
 } // namespace
 
+void ProtocolProbe::decide() {
+  if (answer_ == Answer::unknown) {
+    answer_ = heard_ == Answer::speaks ? Answer::speaks : Answer::doesNot;
+  }
+}
+
 void ProtocolProbe::passTime(int elapsed) {
-  if (answer_ == Answer::unknown && elapsed >= answerMilliseconds) {
-    answer_ = Answer::doesNot;
+  if (elapsed >= answerMilliseconds) {
+    decide();
   }
   if (elapsed >= lateReplyMilliseconds) {
     settled_ = true;
@@ -29,18 +35,19 @@ std::string ProtocolProbe::release() {
   return std::exchange(held_, std::string());
 }
 
-// ESC [ ? flags u, or ESC [ ? attributes c, which answers the question.
+// ESC [ ? flags u, ESC [ ? attributes c, or ESC [ row ; column R, the last.
 void ProtocolProbe::takeReply(unsigned char final) {
   held_.clear();
   state_ = State::typed;
   if (final == 'u') {
     flags_ = true;
-    return;
+  } else if (final == 'c') {
+    heard_ = flags_ ? Answer::speaks : Answer::doesNot;
+  } else {
+    decide();
+    replied_ = true;
+    settled_ = true; // nothing is on its way any more
   }
-  if (answer_ == Answer::unknown) {
-    answer_ = flags_ ? Answer::speaks : Answer::doesNot;
-  }
-  replied_ = true;
 }
 
 std::string ProtocolProbe::feed(unsigned char byte, int elapsed) {
@@ -48,14 +55,23 @@ std::string ProtocolProbe::feed(unsigned char byte, int elapsed) {
   if (settled_) {
     return release() + static_cast<char>(byte);
   }
-  const bool reply = (state_ == State::escape && byte == '[') || (state_ == State::csi && byte == '?') ||
-                     (state_ == State::marked && isParameter(byte));
-  if (reply) {
+  State next = State::typed;
+  if (state_ == State::escape && byte == '[') {
+    next = State::csi;
+  } else if (state_ == State::csi && byte == '?') {
+    next = State::marked;
+  } else if ((state_ == State::csi || state_ == State::position) && isParameter(byte)) {
+    next = State::position;
+  } else if (state_ == State::marked && isParameter(byte)) {
+    next = State::marked;
+  }
+  if (next != State::typed) {
     held_ += static_cast<char>(byte);
-    state_ = state_ == State::escape ? State::csi : State::marked;
+    state_ = next;
     return {};
   }
-  if (state_ == State::marked && (byte == 'u' || byte == 'c')) {
+  if ((state_ == State::marked && (byte == 'u' || byte == 'c')) ||
+      (state_ == State::position && byte == 'R')) {
     takeReply(byte);
     return {};
   }

@@ -5,12 +5,15 @@
 
 namespace terminal::posix {
 
-// The two questions asked at the start: kitty's keyboard flags, then the
-// primary device attributes, which every terminal answers. A terminal whose
-// attributes come with no flags before them does not speak the protocol.
-inline constexpr const char *protocolQuery = "\x1b[?u\x1b[c";
-// How long the program waits for the answer before it goes on without the
-// protocol, and how long after asking a late reply is still kept out of the
+// The three questions asked at the start: kitty's keyboard flags, the
+// primary device attributes, and the cursor's position, which every terminal
+// answers, also one silent to the other two. Terminals answer in the order
+// asked, so the position report is the last reply: once it has come, nothing
+// more is on its way. A terminal whose attributes come with no flags before
+// them does not speak the protocol.
+inline constexpr const char *protocolQuery = "\x1b[?u\x1b[c\x1b[6n";
+// How long the program waits for the replies before it goes on without
+// them, and how long after asking a late reply is still kept out of the
 // keys and the reads.
 inline constexpr int answerMilliseconds = 200;
 inline constexpr int lateReplyMilliseconds = 1000;
@@ -20,6 +23,13 @@ inline constexpr int lateReplyMilliseconds = 1000;
 // user typed meanwhile, which it hands back in order. Like the key decoder
 // it does no I/O and knows no clock: each call says how many milliseconds
 // have passed since the questions were asked.
+//
+// The position report, ESC [ row ; column R, has the shape of a modified F3
+// (Ctrl+F3 is ESC [ 1 ; 5 R): the first such sequence before the report has
+// come is taken for it. Only an F3 typed in the instant between the
+// questions and their replies, or typed ahead before the program started on
+// a terminal that answers the attributes question with nothing, is lost so.
+// Once the report has come, every such sequence is a key again.
 class ProtocolProbe {
 public:
   enum class Answer : std::uint8_t { unknown, speaks, doesNot };
@@ -31,9 +41,9 @@ public:
 
   // Milliseconds to wait for the next byte before timeOut().
   [[nodiscard]] int timeLimit(int elapsed) const;
-  // The program may go on: the attributes have come, or the answer's time is up.
+  // The program may go on: the last reply has come, or the answer's time is up.
   [[nodiscard]] bool decided() const { return answer_ != Answer::unknown; }
-  // The attributes, the last reply, have come.
+  // The position report, the last reply, has come.
   [[nodiscard]] bool replied() const { return replied_; }
   // A reply so late it is no reply any more; bytes need no longer pass
   // through here. Until then replies are kept out, whatever their order.
@@ -41,15 +51,17 @@ public:
   [[nodiscard]] Answer answer() const { return answer_; }
 
 private:
-  enum class State : std::uint8_t { typed, escape, csi, marked };
+  enum class State : std::uint8_t { typed, escape, csi, marked, position };
 
   void passTime(int elapsed);
   std::string release();
   void takeReply(unsigned char final);
+  void decide();
 
   State state_ = State::typed;
   std::string held_; // the start of what may be a reply
   bool flags_ = false;
+  Answer heard_ = Answer::unknown; // what the attributes said, once they have come
   bool replied_ = false;
   bool settled_ = false;
   Answer answer_ = Answer::unknown;

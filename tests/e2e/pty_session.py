@@ -16,10 +16,12 @@ CLEAR = "\x1b[H\x1b[2J"
 # disambiguated for each wait and classic again after it, popped at the end.
 PUSH, DISAMBIGUATE, CLASSIC, POP = "\x1b[>0u", "\x1b[=1u", "\x1b[=0u", "\x1b[<u"
 KEYBOARD_MODES = (PUSH, DISAMBIGUATE, CLASSIC, POP)
-# What the program asks at the start: kitty's flags, then the device
-# attributes; and how terminals answer (a silent one answers nothing).
-QUERY = "\x1b[?u\x1b[c"
-ANSWERS = {"kitty": b"\x1b[?0u\x1b[?62;c", "xterm": b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", None: b""}
+# What the program asks at the start: kitty's flags, the device attributes,
+# then the cursor's position; and how terminals answer: Eterm, dvtm and
+# Emacs' ansi-term only the last question, a silent one nothing.
+QUERY = "\x1b[?u\x1b[c\x1b[6n"
+ANSWERS = {"kitty": b"\x1b[?0u\x1b[?62;c\x1b[1;1R", "xterm": b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c\x1b[24;1R",
+           "report": b"\x1b[24;80R", None: b""}
 ENTER = b"\r"  # what the Enter key sends; the terminal turns it into a line break
 
 
@@ -35,7 +37,8 @@ class Session:
         set up its streams and signals. With `job_control` ("foreground" or
         "background") the program runs as a job of a small shell that leads
         the session, as under an interactive shell; `fg()` brings it to the
-        foreground and continues it. `answers` ("kitty", "xterm", None for
+        foreground and continues it. `answers` ("kitty", "xterm", "report" for
+        one that answers only the cursor report, None for
         a terminal that answers nothing, or the bytes themselves) is how the
         terminal answers the program's questions, each time it sees them,
         `answer_after` seconds later. `command` is the program to run, by

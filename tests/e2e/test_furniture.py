@@ -442,7 +442,7 @@ class KeyboardModes(Case):
                          + DISAMBIGUATE + CLASSIC + CONTINUE + "no\n\nno" + POP)
 
     def test_a_terminal_without_the_protocol_is_asked_and_then_told_nothing_of_it(self):
-        for answers in ["xterm", None]:
+        for answers in ["xterm", "report", None]:
             with self.subTest(answers or "silent"):
                 s = self.start(answers=answers)
                 # No tight timing: the menu comes within 200 ms even when nothing answers.
@@ -507,6 +507,26 @@ class KeyboardModes(Case):
         self.assertLess(cpu_seconds(s.program_pid) - before, 0.03, "the program spun at the wait")
         s.enter_line("3")
         s.expect(WRONG)
+
+    def test_a_terminal_that_answers_only_the_cursor_report_holds_no_key(self):
+        # Silent to the other questions (Eterm, dvtm, Emacs' ansi-term): once
+        # its report, the last reply, has come, nothing more is waited for.
+        if os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: a runner spends its own time and CPU on code the program meets first")
+        s = self.start(answers="report")
+        s.expect(MENU)
+        s.wait_for_mode(raw=True)
+        time.sleep(0.2)  # well within the second a late reply may take
+        pressed = time.monotonic()
+        s.type(b"k")
+        s.wait_for_mode(raw=False)
+        self.assertLess(time.monotonic() - pressed, 0.5)
+        s.enter_line("3")
+        s.expect(WRONG)
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.written, QUERY + CLEAR + MENU + "3\n" + WRONG + CONTINUE + "no\n\nno")
 
     def test_a_late_reply_reaches_no_read(self):
         s = self.start(answers="xterm", answer_after=0.5)  # past the 200 ms the program waits

@@ -78,19 +78,35 @@ TEST_P(Probing, TellsTheProtocolAndKeepsWhatWasTyped) {
   EXPECT_EQ(play(GetParam().pieces), GetParam().expected);
 }
 
-const std::string kitty = "\x1b[?1u\x1b[?62;c";
-const std::string xterm = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+const std::string kitty = "\x1b[?1u\x1b[?62;c\x1b[5;1R";
+const std::string xterm = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c\x1b[24;1R";
 
 const Case cases[] = {
-    {"kitty_flags_then_attributes", {{3, kitty}}, {Answer::speaks, 3, ""}},
-    {"xterm_attributes_only", {{3, xterm}}, {Answer::doesNot, 3, ""}},
-    {"flags_only_after_the_attributes", {{3, "\x1b[?62;c"}, {1, "\x1b[?1u"}}, {Answer::doesNot, 3, ""}},
-    {"split_across_reads", {{1, "\x1b[?"}, {2, "1u\x1b[?6"}, {3, "2;c"}}, {Answer::speaks, 6, ""}},
+    {"kitty_flags_attributes_and_report", {{3, kitty}}, {Answer::speaks, 3, ""}},
+    {"xterm_attributes_and_report", {{3, xterm}}, {Answer::doesNot, 3, ""}},
+    // Eterm, dvtm, Emacs' ansi-term: silent to the attributes question.
+    {"only_the_report", {{2, "\x1b[24;80R"}}, {Answer::doesNot, 2, ""}},
+    {"no_report_waits_the_answers_time",
+     {{3, "\x1b[?1u\x1b[?62;c"}},
+     {Answer::speaks, terminal::posix::answerMilliseconds, ""}},
+    {"flags_only_after_the_attributes",
+     {{3, "\x1b[?62;c"}, {1, "\x1b[?1u\x1b[1;1R"}},
+     {Answer::doesNot, 4, ""}},
+    {"split_across_reads",
+     {{1, "\x1b[?"}, {2, "1u\x1b[?6"}, {3, "2;c\x1b[2"}, {1, "4;1R"}},
+     {Answer::speaks, 7, ""}},
     {"typed_keys_between_the_replies",
-     {{1, "a\x1b[?1u"}, {1, "b"}, {1, "\x1b[?62;cc"}},
+     {{1, "a\x1b[?1u"}, {1, "b"}, {1, "\x1b[?62;c\x1b[9;9Rc"}},
      {Answer::speaks, 3, "abc"}},
     {"a_line_typed_before_the_replies", {{0, "1\n10 20\n"}, {4, xterm}}, {Answer::doesNot, 4, "1\n10 20\n"}},
     {"a_cursor_key_typed_before", {{0, "\x1b[A\x1bOP"}, {4, xterm}}, {Answer::doesNot, 4, "\x1b[A\x1bOP"}},
+    {"modified_keys_typed_before",
+     {{0, "\x1b[1;5A\x1b[2~"}, {4, xterm}},
+     {Answer::doesNot, 4, "\x1b[1;5A\x1b[2~"}},
+    {"ctrl_f3_after_the_report_is_a_key", {{3, xterm}, {5, "\x1b[1;5R"}}, {Answer::doesNot, 3, "\x1b[1;5R"}},
+    {"ctrl_f3_before_the_report_is_taken_for_it",
+     {{0, "\x1b[1;5R"}, {3, "\x1b[24;1R"}},
+     {Answer::doesNot, 0, "\x1b[24;1R"}},
     {"a_private_sequence_that_is_no_reply",
      {{0, "\x1b[?25h"}, {4, xterm}},
      {Answer::doesNot, 4, "\x1b[?25h"}},
@@ -101,10 +117,10 @@ const Case cases[] = {
      {{0, "\x1b"}, {40, xterm}},
      {Answer::doesNot, 40, "\x1b"}},
     {"a_bracket_typed_is_typing", {{0, "[1c"}, {4, xterm}}, {Answer::doesNot, 4, "[1c"}},
-    {"answers_neither", {}, {Answer::doesNot, terminal::posix::answerMilliseconds, ""}},
+    {"answers_nothing", {}, {Answer::doesNot, terminal::posix::answerMilliseconds, ""}},
     {"answers_at_199_ms", {{199, kitty}}, {Answer::speaks, 199, ""}},
     {"attributes_at_201_ms_come_too_late_to_count",
-     {{199, "\x1b[?1u"}, {2, "\x1b[?62;c"}},
+     {{199, "\x1b[?1u"}, {2, "\x1b[?62;c\x1b[1;1R"}},
      {Answer::doesNot, terminal::posix::answerMilliseconds, ""}},
     {"a_late_reply_is_still_kept_out", {{600, xterm}, {10, "x"}}, {Answer::doesNot, 200, "x"}},
     {"a_reply_past_the_bound_is_typed",
