@@ -20,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev python3 tmux dpkg-dev mandoc groff-base man-db lintian zsh fish mksh
-  xvfb xdotool x11-xkb-utils xterm rxvt-unicode kitty konsole stterm libgl1-mesa-dri fonts-dejavu-core g++-mingw-w64-x86-64 wine64)
+  xvfb xdotool x11-xkb-utils xterm rxvt-unicode kitty konsole stterm pterm dvtm libgl1-mesa-dri fonts-dejavu-core g++-mingw-w64-x86-64 wine64)
 # The cross compilers of the CPUs whose tests run under emulation (presets
 # arm64, armhf, i386, ppc64el, riscv64, s390x; cmake/linux-cross.cmake).
 [[ -n "${QUICK:-}" ]] || packages+=(clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev clang-tidy clang-format

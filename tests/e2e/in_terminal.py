@@ -41,8 +41,9 @@ def ask(terminal, question, reply):
 
 def ask_flags(terminal):
     """kitty's keyboard flags, or None from a terminal without the protocol
-    (it answers only the device attributes request that follows)."""
-    replies, _ = ask(terminal, b"\x1b[?u\x1b[c", rb"\x1b\[\?[\d;]*c")
+    (it answers only the questions that follow; the cursor's position, the
+    last, every terminal answers)."""
+    replies, _ = ask(terminal, b"\x1b[?u\x1b[c\x1b[6n", rb"\x1b\[\d+;\d+R")
     found = re.search(rb"\x1b\[\?(\d+)u", replies)
     return int(found.group(1)) if found else None
 

@@ -1,5 +1,5 @@
-"""The built program in kitty, xterm, urxvt, konsole and st, keys pressed at
-the keyboard, and in xterm.js (VS Code's terminal) in Chromium, keys pressed
+"""The built program in kitty, xterm, urxvt, konsole, st, pterm and dvtm, keys
+pressed at the keyboard, and in xterm.js (VS Code's terminal) in Chromium, keys pressed
 as the browser's key events.
 
 kitty speaks its keyboard protocol and is run with the protocol left on
@@ -183,6 +183,76 @@ class Konsole(NothingShowsAfter, InTerminal):
 @unittest.skipIf(missing("stterm"), "stterm is not installed")
 class St(NothingShowsAfter, InTerminal):
     EMULATOR = ["stterm", "-g", "80x24+0+0", "-e"]
+
+
+PUTTY_FUNCTION_KEYS = [f"F{number}" for number in range(1, 13)]
+
+
+def pterm(function_keys):
+    """pterm with PuTTY's setting of its function keys: 0 ESC [ n ~, 4 VT100+, 5 SCO."""
+    return ["pterm", "-geometry", "80x24", "-xrm", f"LinuxFunctionKeys: {function_keys}", "-e"]
+
+
+@unittest.skipIf(missing("pterm"), "pterm is not installed")
+class Pterm(NothingShowsAfter, InTerminal):
+    """PuTTY's own terminal, with the terminal and keyboard code of PuTTY on
+    Windows, in its default keyboard mode."""
+    EMULATOR = pterm(0)
+    SPECIAL_KEYS = PUTTY_FUNCTION_KEYS + ["Insert"]
+
+    def test_each_function_key_ends_two_waits_and_leaves_nothing_for_the_reads(self):
+        # Each key at the wait before the question to continue, the next wait
+        # left to its second code: had any byte of it reached the answer,
+        # the answer would not be yes and the program would end.
+        run = self.start()
+        run.press("k")
+        run.enter_line("3")
+        run.expect(WRONG)
+        for key in self.SPECIAL_KEYS:
+            with self.subTest(key):
+                run.press(key)
+                run.expect(CONTINUE)
+                run.enter_line("yes")
+                run.expect(MENU)
+                run.enter_line("3")  # the first wait has returned the key's second code
+                run.expect(WRONG)
+        run.press("k")
+        run.expect(CONTINUE)
+        self.finish(run)
+        self.assertEqual(run.out, MENU + WRONG + (CONTINUE + "\nyes" + MENU + WRONG) * len(self.SPECIAL_KEYS)
+                         + CONTINUE + "\nno")
+
+
+class PtermVt100Plus(Pterm):
+    EMULATOR = pterm(4)  # F5-F12 ESC O T to ESC O [
+
+
+class PtermSco(Pterm):
+    EMULATOR = pterm(5)  # F1-F12 ESC [ M to ESC [ X, Insert ESC [ L
+    # F3 is ESC [ O, byte for byte the focus-out report, and is read as that.
+    SPECIAL_KEYS = [key for key in Pterm.SPECIAL_KEYS if key != "F3"]
+    KEYS = InTerminal.KEYS + [("f3_is_read_as_focus_out", ["F3", "k"], False)]
+
+
+@unittest.skipIf(missing("xterm", "dvtm"), "xterm or dvtm is not installed")
+class DvtmInXterm(InTerminal):
+    """dvtm's own terminal, inside xterm: it answers the cursor report, and
+    neither kitty's question nor the device attributes."""
+    EMULATOR = ["xterm", "-xrm", "XTerm*metaSendsEscape: true", "-e", "sh", "-c", 'exec dvtm "$*"', "dvtm"]
+
+    def test_a_key_soon_after_the_start_ends_the_first_wait_at_once(self):
+        run = self.start()
+        run.wait_for_mode(raw=True)
+        time.sleep(0.2)  # within the second a late reply from a silent terminal may take
+        run.press("k")
+        pressed = time.monotonic()
+        run.wait_for_mode(raw=False)
+        self.assertLess(time.monotonic() - pressed, 0.5)
+        run.enter_line("3")
+        run.expect(WRONG)
+        run.press("k")
+        self.finish(run)
+        self.assertEqual(run.out, MENU + WRONG + CONTINUE + "\nno")
 
 
 class InBrowser(NothingShowsAfter, InTerminal):
