@@ -490,37 +490,36 @@ class KeyboardModes(Case):
         s.expect(WRONG)
         self.assertNotIn("\x1b[?", s.screen)
 
-    def test_a_lone_esc_at_the_first_wait_ends_it_at_once_and_the_wait_sleeps(self):
+    def key_at_the_first_wait(self, answers, key):
+        """Presses `key` 0.2 s into the first wait, within the second after
+        asking: the session, the seconds until the wait ended, and the CPU
+        time the program took over the wait."""
         if os.environ.get("FURNITURE_RUNNER"):
             self.skipTest("limitation: a runner spends its own time and CPU on code the program meets first")
-        s = self.start(answers="xterm")
+        s = self.start(answers=answers)
         s.expect(MENU)
         s.wait_for_mode(raw=True)
         before = cpu_seconds(s.program_pid)
-        s.quiet_for(0.2)  # within the second after asking, while a late reply is still kept out
+        s.quiet_for(0.2)
         pressed = time.monotonic()
-        s.type(b"\x1b")
+        s.type(key)
         s.wait_for_mode(raw=False)
+        return s, time.monotonic() - pressed, cpu_seconds(s.program_pid) - before
+
+    def test_a_lone_esc_at_the_first_wait_ends_it_at_once_and_the_wait_sleeps(self):
+        s, took, cpu = self.key_at_the_first_wait("xterm", b"\x1b")
         # Held for one Esc delay (25 ms) in case a reply follows, then one more
         # in case a key's sequence does: far from the second a reply may take.
-        self.assertLess(time.monotonic() - pressed, 0.5)
-        self.assertLess(cpu_seconds(s.program_pid) - before, 0.03, "the program spun at the wait")
+        self.assertLess(took, 0.5)
+        self.assertLess(cpu, 0.03, "the program spun at the wait")
         s.enter_line("3")
         s.expect(WRONG)
 
     def test_a_terminal_that_answers_only_the_cursor_report_holds_no_key(self):
         # Silent to the other questions (Eterm, dvtm, Emacs' ansi-term): once
         # its report, the last reply, has come, nothing more is waited for.
-        if os.environ.get("FURNITURE_RUNNER"):
-            self.skipTest("limitation: a runner spends its own time and CPU on code the program meets first")
-        s = self.start(answers="report")
-        s.expect(MENU)
-        s.wait_for_mode(raw=True)
-        time.sleep(0.2)  # well within the second a late reply may take
-        pressed = time.monotonic()
-        s.type(b"k")
-        s.wait_for_mode(raw=False)
-        self.assertLess(time.monotonic() - pressed, 0.5)
+        s, took, _ = self.key_at_the_first_wait("report", b"k")
+        self.assertLess(took, 0.5)
         s.enter_line("3")
         s.expect(WRONG)
         s.press(b"k")

@@ -81,6 +81,10 @@ class PidNamespace(unittest.TestCase):
         self.shell.command("fg")
         self.shell.expect(MENU.replace("\n", "\r\n"))
         self.shell.wait_until_waiting()
+        self.wrong_number_then_no()
+
+    def wrong_number_then_no(self):
+        """From the first wait: a pass with choice 3, then no."""
         self.shell.type(b"k")
         self.shell.wait_until_reading()
         self.shell.type(b"3" + ENTER)
@@ -104,13 +108,7 @@ class PidNamespace(unittest.TestCase):
         self.shell.find_program()
         self.shell.wait_until_waiting()
         self.assertIn(signal.SIGTTOU, self.signals("SigBlk"))
-        self.shell.type(b"k")
-        self.shell.wait_until_reading()
-        self.shell.type(b"3" + ENTER)
-        self.shell.expect(WRONG.lstrip("\n"))
-        self.shell.wait_until_waiting()
-        self.shell.type(b"k")
-        self.answer_no()
+        self.wrong_number_then_no()
 
     def test_once_the_terminal_is_let_go_no_handler_is_left(self):
         # Its output fails, and it says why on a standard error that is full:
