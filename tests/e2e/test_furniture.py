@@ -926,30 +926,32 @@ class JobControl(Case):
         s.expect("3\n" + WRONG)
 
     def test_stopped_while_writing_to_a_full_pipe_loses_nothing(self):
-        reader, writer = os.pipe()
-        self.addCleanup(os.close, reader)
-        filler = b"x" * fcntl.fcntl(writer, fcntl.F_GETPIPE_SZ)
-        os.write(writer, filler)  # full: the menu's write blocks
+        # Before any wait; with a dumb terminal, also before anything was asked.
+        for env in [{}, {"TERM": "dumb"}]:
+            with self.subTest(**env):
+                reader, writer = os.pipe()
+                self.addCleanup(os.close, reader)
+                filler = b"x" * fcntl.fcntl(writer, fcntl.F_GETPIPE_SZ)
+                os.write(writer, filler)  # full: the menu's write blocks
 
-        def to_full_pipe():
-            os.dup2(writer, 1)
-
-        s = self.start(job_control="foreground", prepare=to_full_pipe)
-        os.close(writer)
-        s.wait_until_writing_output()
-        s.signal(signal.SIGTSTP)  # the blocked write is interrupted
-        s.wait_until_stopped()
-        s.fg()
-        s.wait_until_writing_output()
-        received = b""
-        while len(received) < len(filler) + len(MENU):  # the menu comes in two writes
-            received += os.read(reader, 65536)
-        self.assertEqual(received, filler + MENU.encode())
-        s.press(b"k")
-        s.enter_line("3")
-        s.press(b"k")
-        s.enter_line("no")
-        self.assertEqual(s.wait_exit(), 0)
+                s = self.start(job_control="foreground", prepare=lambda writer=writer: os.dup2(writer, 1), env=env)
+                os.close(writer)
+                s.wait_until_writing_output()
+                s.signal(signal.SIGTSTP)  # the blocked write is interrupted
+                s.wait_until_stopped()
+                s.fg()
+                s.wait_until_writing_output()
+                self.assert_mode_restored(s)  # no wait's mode taken up: there was none
+                received = b""
+                while len(received) < len(filler) + len(MENU):  # the menu comes in two writes
+                    received += os.read(reader, 65536)
+                self.assertEqual(received, filler + MENU.encode())
+                s.press(b"k")
+                s.enter_line("3")
+                s.press(b"k")
+                s.enter_line("no")
+                self.assertEqual(s.wait_exit(), 0)
+                s.close()
 
     def test_started_in_the_background_it_stops_until_brought_to_the_foreground(self):
         s = self.start(job_control="background")

@@ -15,7 +15,7 @@ import unittest
 from dialogue_texts import CONTINUE, MENU, WRONG
 from pty_session import COMMAND
 from real_terminal import _poll
-from test_shells import ENTER, PROMPT, UNSHARE, Shell
+from test_shells import CTRL_Z, ENTER, PROMPT, UNSHARE, Shell
 
 RUNNER_NOTE = "limitation: under a runner /proc shows the runner's signals, not the program's"
 
@@ -82,6 +82,31 @@ class PidNamespace(unittest.TestCase):
         self.shell.expect(MENU.replace("\n", "\r\n"))
         self.shell.wait_until_waiting()
         self.wrong_number_then_no()
+
+    def test_stopped_at_a_read_the_shell_sees_the_job_stopped_and_fg_takes_the_read_up(self):
+        # Its own SIGTSTP cannot stop the program: it stops the rest of its
+        # job, so that the shell sees the job stopped, and waits as if
+        # stopped. Ctrl+Z stops the job itself; a SIGTSTP sent to the
+        # program alone is passed on.
+        for name, stop in [("ctrl_z", lambda: self.shell.type(CTRL_Z)),
+                           ("sigtstp_to_the_program", lambda: os.kill(self.shell.program, signal.SIGTSTP))]:
+            with self.subTest(name):
+                self.shell.command(" ".join(UNSHARE + COMMAND))
+                self.shell.find_program()
+                self.shell.wait_until_waiting()
+                self.shell.type(b"k")
+                self.shell.wait_until_reading()
+                stop()
+                self.shell.expect("Stopped")
+                self.shell.expect(PROMPT)
+                self.assertEqual(self.shell.stty(), self.line_mode)
+                self.shell.command("fg")
+                self.shell.wait_until_reading()
+                self.shell.type(b"3" + ENTER)
+                self.shell.expect(WRONG.lstrip("\n"))
+                self.shell.wait_until_waiting()
+                self.shell.type(b"k")
+                self.answer_no()
 
     def wrong_number_then_no(self):
         """From the first wait: a pass with choice 3, then no."""

@@ -335,6 +335,7 @@ const Case stringsAndPastes[] = {
      {{0, "\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\\x1bXsos\x1b\\\x1b^pm\x1b\\"}, {0, "x"}},
      {ch('x')}},
     {"string_with_utf8_and_tabs", {{0, "\x1b]2;caf\xC3\xA9\tbar\x07"}, {0, "x"}}, {ch('x')}},
+    {"string_with_spaces", {{0, "\x1bP>|WezTerm 20230712 x\x1b\\"}, {0, "y"}}, {ch('y')}},
     {"string_holding_line_breaks", {{0, "\x1bPa\rb\nc\x1b\\"}, {0, "x"}}, {ch('x')}},
     {"string_split_across_reads",
      {{0, "\x1b]11;rgb:"}, {100, "0000/00"}, {100, "\x1b"}, {100, "\\"}, {0, "x"}},
