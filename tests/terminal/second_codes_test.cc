@@ -60,8 +60,9 @@ const Case cases[] = {
      {key(f1), key(f1, shift), key(f1, ctrl), key(f1, alt), key(f10), key(f10, alt)},
      {0, 59, 0, 84, 0, 94, 0, 104, 0, 68, 0, 113}},
     {"f11_f12",
-     {key(f11), key(f11, shift), key(f11, ctrl), key(f11, alt), key(f12), key(f12, alt)},
-     {0, 133, 0, 135, 0, 137, 0, 139, 0, 134, 0, 140}},
+     {key(f11), key(f11, shift), key(f11, ctrl), key(f11, alt), key(f12), key(f12, shift), key(f12, ctrl),
+      key(f12, alt)},
+     {0, 133, 0, 135, 0, 137, 0, 139, 0, 134, 0, 136, 0, 138, 0, 140}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SecondCodes, testing::ValuesIn(cases), CaseName());
