@@ -32,7 +32,7 @@ class Session:
     them."""
 
     def __init__(self, stdin_path=None, stdout_path=None, stderr_path=None, env=None, prepare=None,
-                 job_control=None, answers=None, answer_after=0, command=None):
+                 job_control=None, answers=None, answer_after=0, answer_pause=0, command=None):
         """`prepare` runs in the child just before the program starts, to
         set up its streams and signals. With `job_control` ("foreground" or
         "background") the program runs as a job of a small shell that leads
@@ -41,7 +41,8 @@ class Session:
         one that answers only the cursor report, None for
         a terminal that answers nothing, or the bytes themselves) is how the
         terminal answers the program's questions, each time it sees them,
-        `answer_after` seconds later. `command` is the program to run, by
+        `answer_after` seconds later, each of its replies `answer_pause`
+        seconds after the one before. `command` is the program to run, by
         default the built one."""
         command = command or COMMAND
         environment = dict(os.environ, TERM="xterm")
@@ -84,7 +85,9 @@ class Session:
         self.status = None
         self.answer = answers if isinstance(answers, bytes) else ANSWERS[answers]
         self.answer_after = answer_after
+        self.answer_pause = answer_pause
         self.asked_at = []  # when each question was seen
+        self.due = []  # the replies not written yet: when, the bytes, and whether the answer's last
         self.answered = 0
 
     @property
@@ -116,11 +119,17 @@ class Session:
 
     def _answer(self):
         while len(self.asked_at) < self.raw.count(QUERY.encode()):
-            self.asked_at.append(time.monotonic())
-        while (self.answer and self.answered < len(self.asked_at)
-               and time.monotonic() - self.asked_at[self.answered] >= self.answer_after):
-            self.answered += 1
-            os.write(self.master, self.answer)
+            asked = time.monotonic()
+            self.asked_at.append(asked)
+            replies = [b"\x1b" + reply for reply in self.answer.split(b"\x1b") if reply]
+            if not self.answer_pause:
+                replies = [b"".join(replies)] if replies else []
+            self.due += [(asked + self.answer_after + number * self.answer_pause, reply, number == len(replies) - 1)
+                         for number, reply in enumerate(replies)]
+        while self.due and time.monotonic() >= self.due[0][0]:
+            _, reply, last = self.due.pop(0)
+            os.write(self.master, reply)
+            self.answered += last
 
     def pump(self):
         """Takes in what the program has written, answering its questions."""

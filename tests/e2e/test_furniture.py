@@ -528,16 +528,20 @@ class KeyboardModes(Case):
         self.assertEqual(s.written, QUERY + CLEAR + MENU + "3\n" + WRONG + CONTINUE + "no\n\nno")
 
     def test_a_late_reply_reaches_no_read(self):
-        s = self.start(answers="xterm", answer_after=0.5)  # past the 200 ms the program waits
-        s.expect(MENU)
-        s.press(b"k")  # the wait then takes in the reply before the read
-        s.enter_line("3")
-        s.expect(WRONG)
-        self.assertEqual(s.answered, 1)
-        s.press(b"k")
-        s.enter_line("no")
-        self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.written, QUERY + CLEAR + MENU + "3\n" + WRONG + CONTINUE + "no\n\nno")
+        # Past the 200 ms the program waits; also with its parts apart, as over a slow link.
+        for pause in [0, 0.05]:
+            with self.subTest(pause=pause):
+                s = self.start(answers="xterm", answer_after=0.5, answer_pause=pause)
+                s.expect(MENU)
+                s.press(b"k")  # the wait then takes in the reply before the read
+                s.enter_line("3")
+                s.expect(WRONG)
+                self.assertEqual(s.answered, 1)
+                s.press(b"k")
+                s.enter_line("no")
+                self.assertEqual(s.wait_exit(), 0)
+                self.assertEqual(s.written, QUERY + CLEAR + MENU + "3\n" + WRONG + CONTINUE + "no\n\nno")
+                s.close()
 
     def test_every_way_out_pops_the_mode(self):
         for name, end in [("signal_at_a_wait", lambda s: s.signal(signal.SIGTERM)),
