@@ -45,7 +45,6 @@ void ProtocolProbe::takeReply(unsigned char final) {
     heard_ = flags_ ? Answer::speaks : Answer::doesNot;
   } else {
     decide();
-    replied_ = true;
     settled_ = true; // nothing is on its way any more
   }
 }

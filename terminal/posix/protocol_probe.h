@@ -43,10 +43,10 @@ public:
   [[nodiscard]] int timeLimit(int elapsed) const;
   // The program may go on: the last reply has come, or the answer's time is up.
   [[nodiscard]] bool decided() const { return answer_ != Answer::unknown; }
-  // The position report, the last reply, has come.
-  [[nodiscard]] bool replied() const { return replied_; }
-  // A reply so late it is no reply any more; bytes need no longer pass
-  // through here. Until then replies are kept out, whatever their order.
+  // Nothing more is on its way: the position report, the last reply, has
+  // come, or any reply would now be so late it is no reply any more. Bytes
+  // need no longer pass through here; until then replies are kept out,
+  // whatever their order.
   [[nodiscard]] bool settled() const { return settled_; }
   [[nodiscard]] Answer answer() const { return answer_; }
 
@@ -62,7 +62,6 @@ private:
   std::string held_; // the start of what may be a reply
   bool flags_ = false;
   Answer heard_ = Answer::unknown; // what the attributes said, once they have come
-  bool replied_ = false;
   bool settled_ = false;
   Answer answer_ = Answer::unknown;
 };

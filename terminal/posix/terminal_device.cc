@@ -150,14 +150,14 @@ Arrival TerminalDevice::nextByte(int timeLimit) {
 }
 
 void TerminalDevice::takeInLateReplies() {
-  while (!probe_.replied() && probing() && listen(noTimeLimit) != Heard::failure) {
+  while (probing() && listen(noTimeLimit) != Heard::failure) {
   }
 }
 
 // A program that ends within a second of asking still takes in a late reply,
 // which would otherwise show at the shell's prompt.
 TerminalDevice::~TerminalDevice() {
-  if (probing() && !probe_.replied()) {
+  if (probing()) {
     const RawInput quiet(tty_.get(), false);
     takeInLateReplies();
   }

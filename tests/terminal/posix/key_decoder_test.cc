@@ -222,7 +222,7 @@ const Case keyReports[] = {
      {{0, "\x1b[97:1114112;2u\x1b[97:55296;2u\x1b[97:0;2u"}},
      {ch('A'), ch('A'), ch('A')}},
     {"shift_letter_takes_shifted_code", {{0, "\x1b[49:33;2u\x1b[97:65;2u"}}, {ch('!'), ch('A')}},
-    {"shift_letter_without_shifted_code", {{0, "\x1b[97;2u"}}, {ch('A')}},
+    {"shift_letter_without_shifted_code", {{0, "\x1b[97;2u\x1b[122;2u"}}, {ch('A'), ch('Z')}},
     {"text_field_and_base_layout_key", {{0, "\x1b[1089::99;1;1089u"}}, {ch(1089)}},
     {"sub_fields_past_the_third_are_ignored", {{0, "\x1b[97:65:97:98:99;2:1:5u"}}, {ch('A')}},
     {"caps_and_num_lock_change_nothing",
