@@ -49,21 +49,30 @@ void ProtocolProbe::takeReply(unsigned char final) {
   }
 }
 
+// Where a reply goes on with this byte: ESC [, then ? for the flags and the
+// attributes or a digit for the position, then their numbers; typed if the
+// byte cannot go on one.
+ProtocolProbe::State ProtocolProbe::replyAfter(State state, unsigned char byte) {
+  switch (state) {
+  case State::escape: return byte == '[' ? State::csi : State::typed;
+  case State::csi:
+    if (byte == '?') {
+      return State::marked;
+    }
+    return isParameter(byte) ? State::position : State::typed;
+  case State::marked:
+  case State::position: return isParameter(byte) ? state : State::typed;
+  case State::typed: break;
+  }
+  return State::typed;
+}
+
 std::string ProtocolProbe::feed(unsigned char byte, int elapsed) {
   passTime(elapsed);
   if (settled_) {
     return release() + static_cast<char>(byte);
   }
-  State next = State::typed;
-  if (state_ == State::escape && byte == '[') {
-    next = State::csi;
-  } else if (state_ == State::csi && byte == '?') {
-    next = State::marked;
-  } else if ((state_ == State::csi || state_ == State::position) && isParameter(byte)) {
-    next = State::position;
-  } else if (state_ == State::marked && isParameter(byte)) {
-    next = State::marked;
-  }
+  const State next = replyAfter(state_, byte);
   if (next != State::typed) {
     held_ += static_cast<char>(byte);
     state_ = next;

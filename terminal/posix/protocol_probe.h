@@ -53,6 +53,7 @@ public:
 private:
   enum class State : std::uint8_t { typed, escape, csi, marked, position };
 
+  static State replyAfter(State state, unsigned char byte);
   void passTime(int elapsed);
   std::string release();
   void takeReply(unsigned char final);
