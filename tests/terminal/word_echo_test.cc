@@ -51,6 +51,9 @@ const Case cases[] = {
     // U+D7FF, U+1FC0 (second byte at the top of its range) and U+10FFFF.
     {"last_valid_characters_of_their_ranges", "\xed\x9f\xbf\xe1\xbf\x80\xf4\x8f\xbf\xbf",
      "\xed\x9f\xbf\xe1\xbf\x80\xf4\x8f\xbf\xbf", "\xed\x9f\xbf\xe1\xbf\x80\xf4\x8f\xbf\xbf"},
+    // U+07C0 and U+FF01, under the last two- and three-byte leads, end in a byte of 80-9F.
+    {"last_leads_of_their_lengths", "\xdf\x80\xef\xbc\x81", "\xdf\x80\xef\xbc\x81", "\xdf\x80\xef\xbc\x81"},
+    {"c1_bytes_after_a_lead_past_f4", "\xf5\x9b\x9b\x9b", "\xf5M-^[M-^[M-^[", "\xf5\x9b\x9b\x9b"},
     {"first_three_and_four_byte_characters", "\xe0\xa0\x80\xf1\x80\x80\x80", "\xe0\xa0\x80\xf1\x80\x80\x80",
      "\xe0\xa0\x80\xf1\x80\x80\x80"},
     {"third_byte_no_continuation",
