@@ -832,21 +832,26 @@ class JobControl(Case):
         self.assertEqual(s.written.count(PUSH), 2)
 
     def test_stops_at_a_wait_and_at_a_read_keep_the_keyboard_modes_balanced(self):
-        s = self.start(job_control="foreground", answers="kitty")
-        s.wait_for_mode(raw=True)
-        s.wait_for_written(DISAMBIGUATE)
-        s.signal(signal.SIGTSTP)  # at the wait (Ctrl+Z there is a key)
-        s.wait_until_stopped()
-        s.fg()
-        s.press(b"k")
-        self.ctrl_z_at_the_read_then_fg(s)
-        s.type(b"3" + ENTER)
-        s.press(b"k")
-        s.enter_line("no")
-        self.assertEqual(s.wait_exit(), 0)
-        stack = re.findall("|".join(map(re.escape, (PUSH, POP))), s.written)
-        self.assertEqual(stack, [PUSH, POP] * 3, "each stop pops the mode it pushed, each fg pushes it again")
-        self.assert_mode_restored(s)
+        # A terminal without the protocol is sent none of it, stopped or not.
+        for answers, pairs in [("kitty", 3), ("xterm", 0)]:
+            with self.subTest(answers):
+                s = self.start(job_control="foreground", answers=answers)
+                s.wait_for_mode(raw=True)
+                if pairs:
+                    s.wait_for_written(DISAMBIGUATE)
+                s.signal(signal.SIGTSTP)  # at the wait (Ctrl+Z there is a key)
+                s.wait_until_stopped()
+                s.fg()
+                s.press(b"k")
+                self.ctrl_z_at_the_read_then_fg(s)
+                s.type(b"3" + ENTER)
+                s.press(b"k")
+                s.enter_line("no")
+                self.assertEqual(s.wait_exit(), 0)
+                stack = re.findall("|".join(map(re.escape, (PUSH, POP))), s.written)
+                self.assertEqual(stack, [PUSH, POP] * pairs, "each stop pops the mode it pushed, each fg pushes it")
+                self.assert_mode_restored(s)
+                s.close()
 
     def test_after_a_stop_at_a_wait_the_wait_has_exactly_its_raw_mode_again(self):
         s = self.start(job_control="foreground")
