@@ -878,6 +878,20 @@ class JobControl(Case):
         self.assertEqual(os.WTERMSIG(s.wait_exit()), signal.SIGTERM)
         self.assert_mode_restored(s)
 
+    def test_ended_while_stopped_its_mode_is_popped_once(self):
+        # kill %1 at a stopped job: SIGTERM, then SIGCONT. What the stop put
+        # back is not put back again on the way out.
+        s = self.start(job_control="foreground", answers="kitty")
+        s.wait_for_mode(raw=True)
+        s.wait_for_written(DISAMBIGUATE)
+        s.signal(signal.SIGTSTP)
+        s.wait_until_stopped()
+        s.signal(signal.SIGTERM)
+        s.signal(signal.SIGCONT)
+        self.assertEqual(os.WTERMSIG(s.wait_exit()), signal.SIGTERM)
+        self.assertEqual(re.findall("|".join(map(re.escape, (PUSH, POP))), s.written), [PUSH, POP])
+        self.assert_mode_restored(s)
+
     def test_a_job_that_cannot_stop_keeps_the_signals_ignored_and_finishes_from_a_fifo(self):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
