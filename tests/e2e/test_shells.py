@@ -9,11 +9,13 @@ program must read its lines in the mode the shell gives commands (what
 `stty -g` prints at the prompt), wait for keys in raw input only while it is
 in the foreground, and leave the shell's mode as it found it."""
 
+import fcntl
 import os
 import re
 import select
 import shutil
 import signal
+import struct
 import tempfile
 import termios
 import time
@@ -58,6 +60,9 @@ class Shell:
                        "XDG_CONFIG_HOME": home, "XDG_DATA_HOME": home, "XDG_CACHE_HOME": home,
                        "LANG": "C.UTF-8"}
         self.master, terminal = os.openpty()
+        # Wide, so that no command line wraps, whatever the folder the build is in:
+        # a shell redraws a wrapped line with cursor movements.
+        fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 400, 0, 0))
         self.pid = os.fork()
         if self.pid == 0:
             try:
