@@ -101,16 +101,12 @@ class PidNamespace(unittest.TestCase):
                 self.shell.expect(PROMPT)
                 self.assertEqual(self.shell.stty(), self.line_mode)
                 self.shell.command("fg")
-                self.shell.wait_until_reading()
-                self.shell.type(b"3" + ENTER)
-                self.shell.expect(WRONG.lstrip("\n"))
-                self.shell.wait_until_waiting()
-                self.shell.type(b"k")
-                self.answer_no()
+                self.wrong_number_then_no(at_the_wait=False)
 
-    def wrong_number_then_no(self):
-        """From the first wait: a pass with choice 3, then no."""
-        self.shell.type(b"k")
+    def wrong_number_then_no(self, at_the_wait=True):
+        """From the first wait, or the read after it: a pass with choice 3, then no."""
+        if at_the_wait:
+            self.shell.type(b"k")
         self.shell.wait_until_reading()
         self.shell.type(b"3" + ENTER)
         self.shell.expect(WRONG.lstrip("\n"))
