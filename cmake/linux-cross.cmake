@@ -6,21 +6,20 @@
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES FURNITURE_TRIPLET)
 
 # Each triplet: the processor as the target's kernel names it, and qemu's name for it.
-set(triplets
+set(triplet "")
+set(rows
   aarch64-linux-gnu aarch64 aarch64
   arm-linux-gnueabihf armv7l arm
   i686-linux-gnu i686 i386
   powerpc64le-linux-gnu ppc64le ppc64le
   riscv64-linux-gnu riscv64 riscv64
   s390x-linux-gnu s390x s390x)
-list(FIND triplets "${FURNITURE_TRIPLET}" found)
-if(found LESS 0 OR NOT found MATCHES "^(0|3|6|9|12|15)$")
+while(rows AND NOT triplet STREQUAL FURNITURE_TRIPLET)
+  list(POP_FRONT rows triplet CMAKE_SYSTEM_PROCESSOR emulator)
+endwhile()
+if(NOT triplet STREQUAL FURNITURE_TRIPLET)
   message(FATAL_ERROR "FURNITURE_TRIPLET is \"${FURNITURE_TRIPLET}\": no cross toolchain is set up for it")
 endif()
-math(EXPR processor "${found} + 1")
-math(EXPR emulator "${found} + 2")
-list(GET triplets ${processor} CMAKE_SYSTEM_PROCESSOR)
-list(GET triplets ${emulator} emulator)
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${FURNITURE_TRIPLET}-gcc)

@@ -1,7 +1,7 @@
 """A small mutation pass: changes the program one token at a time, rebuilds,
 and runs the fast suites, to find behaviour no test holds.
 
-    python3 scripts/mutate.py [--build build-gcc] [--every N | --shard K/N] [--jobs J]
+    python3 scripts/mutate.py [--build build-gcc] [--shard K/N] [--jobs J]
                               [--only LOG] [FILE...]
 
 Runs in a checkout of its own, which it restores: give it a clone, not the
@@ -11,7 +11,8 @@ pass, the pseudo-terminal tests and the real shells' job-control tests. Prints e
 survivor is either a behaviour no test holds or a change that alters
 nothing (an equivalent mutant), which only reading it can tell.
 Not part of CI: a full pass takes hours. --shard K/N takes the Kth of N
-equal shares, so that N clones can share a pass; --only LOG takes just the
+equal shares, so that N clones can share a pass (one share alone is a
+sample); --only LOG takes just the
 survivors that an earlier run printed to LOG, found by file, change and
 line text, so that moved lines are still found.
 """
@@ -67,7 +68,6 @@ def run(command, timeout):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build-gcc")
-    parser.add_argument("--every", type=int, default=1, help="take every Nth mutant only")
     parser.add_argument("--shard", default="0/1", help="K/N: take the Kth of N shares (K from 0)")
     parser.add_argument("--only", help="a log of an earlier run: take only its survivors")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
@@ -94,7 +94,7 @@ def main():
         try:
             for number, lines, change in mutants(path):
                 index += 1
-                if index % options.every or index % shares != shard:
+                if index % shares != shard:
                     continue
                 if wanted is not None and (path, f"{change}: {lines[number].strip()}") not in wanted:
                     continue

@@ -17,7 +17,7 @@ bool isParameter(unsigned char byte) { return (byte >= '0' && byte <= '9') || by
 
 void ProtocolProbe::decide() {
   if (answer_ == Answer::unknown) {
-    answer_ = heard_ == Answer::speaks ? Answer::speaks : Answer::doesNot;
+    answer_ = flagsThenAttributes_ ? Answer::speaks : Answer::doesNot;
   }
 }
 
@@ -42,7 +42,7 @@ void ProtocolProbe::takeReply(unsigned char final) {
   if (final == 'u') {
     flags_ = true;
   } else if (final == 'c') {
-    heard_ = flags_ ? Answer::speaks : Answer::doesNot;
+    flagsThenAttributes_ = flags_;
   } else {
     decide();
     settled_ = true; // nothing is on its way any more

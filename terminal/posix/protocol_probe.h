@@ -62,7 +62,7 @@ private:
   State state_ = State::typed;
   std::string held_; // the start of what may be a reply
   bool flags_ = false;
-  Answer heard_ = Answer::unknown; // what the attributes said, once they have come
+  bool flagsThenAttributes_ = false; // the attributes came, after the flags
   bool settled_ = false;
   Answer answer_ = Answer::unknown;
 };
