@@ -228,6 +228,14 @@ class BrowserTerminalRun(Run):
     def screen(self):
         return self._command(screen=True)
 
+    def screen_once(self, shows, timeout=20):
+        """The first screen that `shows` accepts, or the last one read
+        within `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while not shows(screen := self.screen()) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        return screen
+
     def close(self):
         for process in (self.wrapper_process, self.driver):
             if process.poll() is None:

@@ -293,9 +293,10 @@ class InBrowser(NothingShowsAfter, InTerminal):
     def test_the_screen_after_the_start_shows_the_menu_alone(self):
         run = self.start(stdout_to_terminal=True)
         run.wait_for_mode(raw=True)
-        screen = run.screen()
-        self.assertEqual(screen["lines"], [""] + MENU.strip("\n").split("\n") + [""] * 21)
-        self.assertEqual(screen["cursor"], [4, 1])  # where the menu's last line break left it
+        # The menu may still be on its way through the relay when the mode has switched.
+        menu = {"lines": [""] + MENU.strip("\n").split("\n") + [""] * 21,
+                "cursor": [4, 1]}  # where the menu's last line break left it
+        self.assertEqual(run.screen_once(lambda screen: screen == menu), menu)
 
 
 @unittest.skipIf(missing_browser("xterm-6.0"), "xterm.js 6.0 is not installed")
