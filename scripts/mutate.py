@@ -25,9 +25,8 @@ import subprocess
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
-DEFAULT_FILES = sorted(glob.glob("dialogue/*.cc", root_dir=ROOT) + glob.glob("terminal/*.cc", root_dir=ROOT)
-                       + glob.glob("terminal/posix/*.cc", root_dir=ROOT)
-                       + ["terminal/windows/key_decoder.cc", "terminal/windows/key_tables.cc"])
+DEFAULT_FILES = sorted(file for folder in ("dialogue", "terminal", "terminal/bytes", "terminal/records", "terminal/posix")
+                       for file in glob.glob(f"{folder}/*.cc", root_dir=ROOT))
 # Each: a pattern and what it becomes. Applied one match at a time.
 OPERATORS = [
     (r"==", "!="), (r"!=", "=="),

@@ -63,15 +63,15 @@ if [[ -z "${QUICK:-}" ]]; then
   sources | xargs clang-format --dry-run --Werror
 
   step "static analysis"
-  find main.cc dialogue terminal tests/terminal tests/dialogue -name '*.cc' \
-    ! \( -path 'terminal/windows/*' ! -name key_decoder.cc ! -name key_tables.cc \) |
+  find main.cc dialogue terminal tests/terminal tests/dialogue -name '*.cc' ! -path 'terminal/windows/*' |
     xargs -P "$CTEST_PARALLEL_LEVEL" -I '{}' bash -c 'tidy -p build-gcc "$1"' _ '{}'
-  # The Windows console's own files, against MinGW-w64's headers.
+  # The Windows console's own files, as the Windows build compiles them,
+  # against MinGW-w64's C++ headers, which clang-tidy does not find alone.
+  cmake --preset windows >/dev/null
   mingw=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-win32 | head -n 1)
-  find terminal/windows tests/wine -name '*.cc' ! -name key_decoder.cc ! -name key_tables.cc |
-    xargs -P "$CTEST_PARALLEL_LEVEL" -I '{}' bash -c 'tidy "$1" -- --target=x86_64-w64-mingw32 -std=c++20 -I. \
-      -Itests -DWIN32_LEAN_AND_MEAN -DNOMINMAX -isystem "$2/include/c++" -isystem "$2/include/c++/x86_64-w64-mingw32"' \
-      _ '{}' "$mingw"
+  find terminal/windows tests/wine -name '*.cc' |
+    xargs -P "$CTEST_PARALLEL_LEVEL" -I '{}' bash -c 'tidy -p build-windows "$1" --extra-arg=-isystem"$2/include/c++" \
+      --extra-arg=-isystem"$2/include/c++/x86_64-w64-mingw32"' _ '{}' "$mingw"
 
   step "fuzzing, ${FUZZ_SECONDS:-20} s a target"
   cmake --workflow --preset fuzz

@@ -1,5 +1,7 @@
 #include "terminal/word_echo.h"
 
+#include "terminal/unicode.h"
+
 #include <cstddef>
 
 namespace terminal {
@@ -14,39 +16,6 @@ constexpr unsigned char caretOffset = 0x40;
 
 bool isC0(unsigned char byte) { return byte < 0x20 || byte == delete_; }
 bool isC1(unsigned char byte) { return byte >= c1First && byte <= c1Last; }
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 character at the start of rest, or 0.
-std::size_t utf8Length(std::string_view rest) {
-  const auto lead = static_cast<unsigned char>(rest[0]);
-  std::size_t length = 0;
-  unsigned char secondLow = 0x80;
-  unsigned char secondHigh = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    secondLow = lead == 0xE0 ? 0xA0 : secondLow;   // no overlong forms
-    secondHigh = lead == 0xED ? 0x9F : secondHigh; // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    secondLow = lead == 0xF0 ? 0x90 : secondLow;
-    secondHigh = lead == 0xF4 ? 0x8F : secondHigh; // nothing past U+10FFFF
-  }
-  if (length == 0 || rest.size() < length) {
-    return 0;
-  }
-  const auto second = static_cast<unsigned char>(rest[1]);
-  if (second < secondLow || second > secondHigh) {
-    return 0;
-  }
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!isContinuation(static_cast<unsigned char>(rest[i]))) {
-      return 0;
-    }
-  }
-  return length;
-}
 
 void appendCaret(std::string &shown, unsigned char control) {
   shown += '^';
@@ -69,7 +38,7 @@ std::string shownWord(std::string_view word, Echo echo) {
   shown.reserve(word.size());
   while (!word.empty()) {
     const auto byte = static_cast<unsigned char>(word[0]);
-    const std::size_t length = byte < c1First ? 1 : utf8Length(word);
+    const std::size_t length = byte < c1First ? 1 : unicode::validUtf8Length(word);
     if (isC0(byte)) {
       appendCaret(shown, byte);
     } else if (showC1 && length == 2 && byte == utf8C1Lead && isC1(static_cast<unsigned char>(word[1]))) {

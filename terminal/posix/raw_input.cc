@@ -1,5 +1,6 @@
 #include "terminal/posix/raw_input.h"
 
+#include "terminal/bytes/sequences.h"
 #include "terminal/descriptor_io.h"
 #include "terminal/posix/terminal_hold.h"
 
@@ -17,7 +18,7 @@ termios rawFrom(termios mode) {
 
 } // namespace
 
-RawInput::RawInput(int tty, bool escapes) : tty_(tty), escapes_(escapes) {
+RawInput::RawInput(int tty, bool keyboardProtocol) : tty_(tty), keyboardProtocol_(keyboardProtocol) {
   // Read in the foreground only: in the background it would be the shell's mode.
   if (tty_ < 0 || !awaitForeground(tty_) || ::tcgetattr(tty_, &saved_) != 0) {
     return;
@@ -29,8 +30,8 @@ RawInput::RawInput(int tty, bool escapes) : tty_(tty), escapes_(escapes) {
     TerminalHold::endWait();
     return;
   }
-  if (escapes_) {
-    writeAll(tty_, keyboard::disambiguate);
+  if (keyboardProtocol_) {
+    writeAll(tty_, bytes::keyboard::disambiguate);
   }
   active_ = true;
 }
@@ -42,8 +43,8 @@ bool RawInput::restore() {
     return true;
   }
   active_ = false;
-  if (escapes_) {
-    writeAll(tty_, keyboard::classic); // before line input is back, so Ctrl+C interrupts again
+  if (keyboardProtocol_) {
+    writeAll(tty_, bytes::keyboard::classic); // before line input is back, so Ctrl+C interrupts again
   }
   const bool restored = ::tcsetattr(tty_, TCSANOW, &saved_) == 0;
   TerminalHold::endWait();

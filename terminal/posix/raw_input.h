@@ -6,13 +6,13 @@ namespace terminal::posix {
 
 // Holds the terminal in raw input for as long as it lives: no echo, no line
 // editing, and no keys that signal or stop the program, so every key reaches
-// the reader; with escapes, also kitty's disambiguated keys, so that a lone
+// the reader; with kitty's keyboard protocol, also its disambiguated keys, so that a lone
 // Esc needs no delay. Nothing already typed is discarded on the way in or
 // out. The terminal's hold puts the saved mode back should a signal end or
 // stop the program meanwhile. On no terminal (tty below 0) it is not active.
 class RawInput {
 public:
-  RawInput(int tty, bool escapes);
+  RawInput(int tty, bool keyboardProtocol);
   RawInput(const RawInput &) = delete;
   RawInput &operator=(const RawInput &) = delete;
   ~RawInput();
@@ -24,7 +24,7 @@ public:
 
 private:
   int tty_;
-  bool escapes_;
+  bool keyboardProtocol_;
   termios saved_{};
   bool active_ = false;
 };

@@ -1,19 +1,28 @@
 #pragma once
 
+#include "terminal/bytes/input_sorter.h"
 #include "terminal/keys.h"
 #include "terminal/posix/file_descriptor.h"
-#include "terminal/posix/key_decoder.h"
-#include "terminal/posix/protocol_probe.h"
 #include "terminal/posix/raw_input.h"
 #include "terminal/posix/terminal_hold.h"
 #include "terminal/streams.h"
 
 #include <chrono>
-#include <cstdint>
 #include <optional>
-#include <string>
 
 namespace terminal::posix {
+
+// The bytes of a terminal one at a time, and the steady clock.
+class TerminalBytes final : public bytes::ByteSource {
+public:
+  explicit TerminalBytes(int tty) : tty_(tty) {}
+
+  bytes::Arrival readByte(int timeLimit) override;
+  std::chrono::nanoseconds now() override;
+
+private:
+  int tty_;
+};
 
 // The program's controlling terminal, reached through /dev/tty. Without one,
 // or without a hold on it (an orphaned job), clearing does nothing and no
@@ -40,28 +49,15 @@ public:
   std::optional<Key> readKey();
 
 private:
-  enum class Heard : std::uint8_t { byte, pause, timedOut, failure };
-
   void ask();
-  Heard listen(int timeLimit);
-  Arrival nextByte(int timeLimit);
-  void takeInLateReplies();
-  void takeInReportsBehind();
-  [[nodiscard]] bool probing() const;
-  [[nodiscard]] int sinceAsked() const;
 
   BufferedInput &standardInput_;
   FileDescriptor tty_;
-  bool escapes_; // the terminal understands escape sequences
+  bool understandsEscapes_;
   TerminalHold hold_;
   bool keyboardProtocol_ = false;
-  ProtocolProbe probe_;
-  std::optional<std::chrono::steady_clock::time_point> askedAt_;
-  std::string typedAhead_; // typed while the program asked, or behind a key
-  // When the last byte came from the terminal, and whether the byte a wait
-  // was handed last had been held back since: its pause has partly passed.
-  std::chrono::steady_clock::time_point lastArrival_;
-  bool heldBack_ = false;
+  TerminalBytes bytes_;
+  bytes::InputSorter sorter_;
 };
 
 } // namespace terminal::posix

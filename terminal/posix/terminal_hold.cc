@@ -1,5 +1,6 @@
 #include "terminal/posix/terminal_hold.h"
 
+#include "terminal/bytes/sequences.h"
 #include "terminal/descriptor_io.h"
 
 #include <unistd.h>
@@ -12,6 +13,8 @@ namespace terminal::posix {
 
 namespace {
 
+namespace keyboard = bytes::keyboard;
+
 constexpr std::array<int, 4> ending{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 5> handled{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
@@ -19,16 +22,16 @@ constexpr std::array<int, 5> handled{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 // terminal now, so that nothing is put back twice or written while the shell
 // has the terminal. Written only with the handled signals blocked, so a
 // handler never sees it half written.
-struct Held {
+struct OnTerminal {
   int tty = -1;
-  bool escapes = false;
+  bool keyboardProtocol = false; // the terminal speaks it
   bool waiting = false;
   bool pushed = false; // the program's keyboard mode
   bool rawSet = false; // the wait's raw input
   termios saved{};
   termios raw{};
 };
-Held held;
+OnTerminal onTerminal;
 // Counts SIGCONTs, so that a stop asked for and never made is seen.
 volatile sig_atomic_t continued = 0;
 
@@ -116,37 +119,37 @@ bool mayTakeTheTerminal(int tty) {
 
 // These run in signal handlers too: only async-signal-safe calls.
 void putBack() {
-  if (held.pushed) {
-    writeAll(held.tty, keyboard::pop);
-    held.pushed = false;
+  if (onTerminal.pushed) {
+    writeAll(onTerminal.tty, keyboard::pop);
+    onTerminal.pushed = false;
   }
-  if (held.rawSet) {
-    ::tcsetattr(held.tty, TCSANOW, &held.saved);
-    held.rawSet = false;
+  if (onTerminal.rawSet) {
+    ::tcsetattr(onTerminal.tty, TCSANOW, &onTerminal.saved);
+    onTerminal.rawSet = false;
   }
 }
 
 // After a stop. Waiting in the background for the foreground, the program
 // can still be ended (kill %1 sends SIGTERM, then SIGCONT).
 void takeUp() {
-  if (held.tty < 0) {
+  if (onTerminal.tty < 0) {
     return;
   }
   const sigset_t endings = setOf(ending);
   ::sigprocmask(SIG_UNBLOCK, &endings, nullptr);
-  const bool foreground = awaitForeground(held.tty);
+  const bool foreground = awaitForeground(onTerminal.tty);
   ::sigprocmask(SIG_BLOCK, &endings, nullptr);
   if (!foreground) {
     return;
   }
-  if (held.waiting) {
-    held.rawSet = ::tcsetattr(held.tty, TCSANOW, &held.raw) == 0;
+  if (onTerminal.waiting) {
+    onTerminal.rawSet = ::tcsetattr(onTerminal.tty, TCSANOW, &onTerminal.raw) == 0;
   }
-  if (held.escapes) {
-    writeAll(held.tty, keyboard::pushClassic);
-    held.pushed = true;
-    if (held.waiting) {
-      writeAll(held.tty, keyboard::disambiguate);
+  if (onTerminal.keyboardProtocol) {
+    writeAll(onTerminal.tty, keyboard::pushClassic);
+    onTerminal.pushed = true;
+    if (onTerminal.waiting) {
+      writeAll(onTerminal.tty, keyboard::disambiguate);
     }
   }
 }
@@ -231,42 +234,42 @@ TerminalHold::TerminalHold(int tty) {
     return;
   }
   const BlockedSignals blocked;
-  held = Held{.tty = tty};
-  held_ = true;
+  onTerminal = OnTerminal{.tty = tty};
+  taken_ = true;
 }
 
 void TerminalHold::useKeyboardProtocol() const {
-  if (!held_) {
+  if (!taken_) {
     return;
   }
   const BlockedSignals blocked;
-  held.escapes = true;
-  writeAll(held.tty, keyboard::pushClassic);
-  held.pushed = true;
+  onTerminal.keyboardProtocol = true;
+  writeAll(onTerminal.tty, keyboard::pushClassic);
+  onTerminal.pushed = true;
 }
 
 TerminalHold::~TerminalHold() {
-  if (!held_) {
+  if (!taken_) {
     return;
   }
   const BlockedSignals blocked;
   putBack();
   removeHandlers();
-  held = Held{};
+  onTerminal = OnTerminal{};
 }
 
 void TerminalHold::beginWait(const termios &saved, const termios &raw) {
   const BlockedSignals blocked;
-  held.saved = saved;
-  held.raw = raw;
-  held.waiting = true;
-  held.rawSet = true;
+  onTerminal.saved = saved;
+  onTerminal.raw = raw;
+  onTerminal.waiting = true;
+  onTerminal.rawSet = true;
 }
 
 void TerminalHold::endWait() {
   const BlockedSignals blocked;
-  held.waiting = false;
-  held.rawSet = false;
+  onTerminal.waiting = false;
+  onTerminal.rawSet = false;
 }
 
 } // namespace terminal::posix

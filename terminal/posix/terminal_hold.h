@@ -2,21 +2,7 @@
 
 #include <termios.h>
 
-#include <string_view>
-
 namespace terminal::posix {
-
-// kitty's keyboard protocol keeps a stack of modes. The program pushes one
-// of its own for the whole run, with classic keys between the waits and
-// disambiguated keys (a lone Esc arrives as ESC [ 27 u) during each wait, and
-// pops it at the end, so whatever mode an earlier program left is in force
-// again afterwards. Written only to a terminal that has said it speaks it.
-namespace keyboard {
-inline constexpr std::string_view pushClassic = "\x1b[>0u";
-inline constexpr std::string_view disambiguate = "\x1b[=1u";
-inline constexpr std::string_view classic = "\x1b[=0u";
-inline constexpr std::string_view pop = "\x1b[<u";
-} // namespace keyboard
 
 // Until the program's job is the terminal's foreground job, stops the job
 // (SIGTTIN) as any terminal program does, so that nothing is read from or
@@ -46,7 +32,7 @@ public:
   TerminalHold &operator=(const TerminalHold &) = delete;
   ~TerminalHold();
 
-  [[nodiscard]] bool taken() const { return held_; }
+  [[nodiscard]] bool taken() const { return taken_; }
 
   // The terminal speaks kitty's keyboard protocol: pushes the program's mode.
   void useKeyboardProtocol() const;
@@ -56,7 +42,7 @@ public:
   static void endWait();
 
 private:
-  bool held_ = false;
+  bool taken_ = false;
 };
 
 } // namespace terminal::posix

@@ -1,7 +1,7 @@
 #include "terminal/windows/terminal_device.h"
 
-#include "terminal/windows/key_decoder.h"
-#include "terminal/windows/key_tables.h"
+#include "terminal/records/key_decoder.h"
+#include "terminal/records/key_tables.h"
 
 #include <windows.h>
 
@@ -10,6 +10,10 @@
 namespace terminal::windows {
 
 namespace {
+
+using records::ConsoleRecord;
+namespace controlKey = records::controlKey;
+namespace virtualKey = records::virtualKey;
 
 ConsoleRecord::Kind kindOf(WORD eventType) {
   switch (eventType) {
@@ -77,7 +81,7 @@ RawInput TerminalDevice::holdRawInput() { return RawInput(input_.get()); }
 
 // Reads one record at a time, so that whatever follows the key stays queued.
 std::optional<Key> TerminalDevice::readKey() {
-  KeyDecoder decoder;
+  records::KeyDecoder decoder;
   for (;;) {
     INPUT_RECORD record{};
     DWORD read = 0;

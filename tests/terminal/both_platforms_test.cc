@@ -1,11 +1,11 @@
 // The same key, as a POSIX terminal sends it and as the Windows console
 // reports it, gives the same codes to the waits.
-#include "terminal/posix/key_decoder.h"
-#include "terminal/windows/key_decoder.h"
+#include "terminal/bytes/key_decoder.h"
+#include "terminal/records/key_decoder.h"
 
 #include "named_cases.h"
+#include "terminal/records/console_records.h"
 #include "terminal/waits.h"
-#include "terminal/windows/console_records.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using terminal::Key;
 using tests::PrintTo;
 
 std::vector<Key> keysFromBytes(const std::string &bytes) {
-  terminal::posix::KeyDecoder decoder;
+  terminal::bytes::KeyDecoder decoder;
   std::vector<Key> keys;
   for (const char byte : bytes) {
     if (const auto key = decoder.feed(static_cast<unsigned char>(byte))) {
@@ -31,7 +31,7 @@ std::vector<Key> keysFromBytes(const std::string &bytes) {
 }
 
 std::optional<Key> keyFromRecord(const ConsoleRecord &record) {
-  return terminal::windows::KeyDecoder().feed(record);
+  return terminal::records::KeyDecoder().feed(record);
 }
 
 struct SameKey {

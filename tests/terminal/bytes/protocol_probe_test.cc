@@ -1,7 +1,8 @@
-#include "terminal/posix/protocol_probe.h"
+#include "terminal/bytes/protocol_probe.h"
 
 #include "named_cases.h"
-#include "terminal/posix/key_decoder.h"
+#include "terminal/bytes/key_decoder.h"
+#include "terminal/bytes/timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@ namespace {
 
 using tests::PrintTo;
 
-using Answer = terminal::posix::ProtocolProbe::Answer;
-
-// Bytes from the terminal, afterMs after the piece before, all at once.
-struct Piece {
-  int afterMs;
-  std::string bytes;
-};
+using Answer = terminal::bytes::ProtocolProbe::Answer;
 
 struct Outcome {
   Answer answer;
@@ -35,7 +30,7 @@ void PrintTo(const Outcome &outcome, std::ostream *out) {
 // Plays the pieces to a probe as the start-up and the first waits would,
 // keeping its own clock, until no reply can come any more.
 Outcome play(const std::vector<Piece> &pieces) {
-  terminal::posix::ProtocolProbe probe;
+  terminal::bytes::ProtocolProbe probe;
   Outcome outcome{Answer::unknown, -1, ""};
   int now = 0;
   int due = 0;
@@ -47,7 +42,7 @@ Outcome play(const std::vector<Piece> &pieces) {
   for (const Piece &piece : pieces) {
     due += piece.afterMs;
     for (const char byte : piece.bytes) {
-      for (int limit = probe.timeLimit(now); limit != terminal::posix::noTimeLimit && now + limit < due;
+      for (int limit = probe.timeLimit(now); limit != terminal::bytes::noTimeLimit && now + limit < due;
            limit = probe.timeLimit(now)) {
         now += limit;
         outcome.typed += probe.timeOut(now);
@@ -88,7 +83,7 @@ const Case cases[] = {
     {"only_the_report", {{2, "\x1b[24;80R"}}, {Answer::doesNot, 2, ""}},
     {"no_report_waits_the_answers_time",
      {{3, "\x1b[?1u\x1b[?62;c"}},
-     {Answer::speaks, terminal::posix::answerMilliseconds, ""}},
+     {Answer::speaks, terminal::bytes::answerMilliseconds, ""}},
     {"flags_only_after_the_attributes",
      {{3, "\x1b[?62;c"}, {1, "\x1b[?1u\x1b[1;1R"}},
      {Answer::doesNot, 4, ""}},
@@ -117,14 +112,14 @@ const Case cases[] = {
      {{0, "\x1b"}, {40, xterm}},
      {Answer::doesNot, 40, "\x1b"}},
     {"a_bracket_typed_is_typing", {{0, "[1c"}, {4, xterm}}, {Answer::doesNot, 4, "[1c"}},
-    {"answers_nothing", {}, {Answer::doesNot, terminal::posix::answerMilliseconds, ""}},
+    {"answers_nothing", {}, {Answer::doesNot, terminal::bytes::answerMilliseconds, ""}},
     {"answers_at_199_ms", {{199, kitty}}, {Answer::speaks, 199, ""}},
     {"attributes_at_201_ms_come_too_late_to_count",
      {{199, "\x1b[?1u"}, {2, "\x1b[?62;c\x1b[1;1R"}},
-     {Answer::doesNot, terminal::posix::answerMilliseconds, ""}},
+     {Answer::doesNot, terminal::bytes::answerMilliseconds, ""}},
     {"a_late_reply_is_still_kept_out", {{600, xterm}, {10, "x"}}, {Answer::doesNot, 200, "x"}},
     {"a_reply_past_the_bound_is_typed",
-     {{terminal::posix::lateReplyMilliseconds + 1, "\x1b[?62c"}},
+     {{terminal::bytes::lateReplyMilliseconds + 1, "\x1b[?62c"}},
      {Answer::doesNot, 200, "\x1b[?62c"}},
 };
 

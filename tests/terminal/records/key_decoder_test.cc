@@ -1,8 +1,8 @@
-#include "terminal/windows/key_decoder.h"
+#include "terminal/records/key_decoder.h"
 
 #include "named_cases.h"
 #include "terminal/key_notation.h"
-#include "terminal/windows/console_records.h"
+#include "terminal/records/console_records.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ using tests::PrintTo;
 using Kind = ConsoleRecord::Kind;
 
 std::vector<Key> keysOf(const std::vector<ConsoleRecord> &records) {
-  terminal::windows::KeyDecoder decoder;
+  terminal::records::KeyDecoder decoder;
   std::vector<Key> keys;
   for (const ConsoleRecord &record : records) {
     if (const auto key = decoder.feed(record)) {

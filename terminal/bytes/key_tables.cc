@@ -1,10 +1,10 @@
-#include "terminal/posix/key_tables.h"
+#include "terminal/bytes/key_tables.h"
 
 #include "terminal/key_rows.h"
 
 #include <array>
 
-namespace terminal::posix {
+namespace terminal::bytes {
 
 namespace {
 
@@ -257,4 +257,4 @@ int controlCharacter(int character) {
   }
 }
 
-} // namespace terminal::posix
+} // namespace terminal::bytes

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "terminal/windows/key_decoder.h"
-#include "terminal/windows/key_tables.h"
+#include "terminal/records/key_decoder.h"
+#include "terminal/records/key_tables.h"
 
 #include <cstdint>
 
 // How the tables of console records write one: press(vk::up), letter('a'),
 // release(vk::menu, u'\u00fc').
 namespace console_records {
-using terminal::windows::ConsoleRecord;
-namespace vk = terminal::windows::virtualKey;
-namespace held = terminal::windows::controlKey;
+using terminal::records::ConsoleRecord;
+namespace vk = terminal::records::virtualKey;
+namespace held = terminal::records::controlKey;
 
 inline ConsoleRecord press(std::uint16_t key, char16_t character = 0, std::uint32_t controlKeys = 0) {
   return {.kind = ConsoleRecord::Kind::key,

@@ -1,15 +1,11 @@
-#include "terminal/windows/key_decoder.h"
+#include "terminal/records/key_decoder.h"
 
-#include "terminal/windows/key_tables.h"
+#include "terminal/records/key_tables.h"
+#include "terminal/unicode.h"
 
-namespace terminal::windows {
+namespace terminal::records {
 
 namespace {
-
-constexpr int replacementCharacter = 0xFFFD;
-
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Alt held while digits are typed on the keypad types a character by its
 // number, which arrives when Alt is let go; the digits on the way are not
@@ -70,17 +66,14 @@ std::optional<Key> KeyDecoder::typed(const ConsoleRecord &record) {
 std::optional<int> KeyDecoder::codePoint(char16_t unit) {
   const char16_t high = highSurrogate_;
   highSurrogate_ = 0;
-  if (isHighSurrogate(unit)) {
+  if (unicode::isHighSurrogate(unit)) {
     highSurrogate_ = unit;
     return std::nullopt;
   }
-  if (isLowSurrogate(unit)) {
-    if (high == 0) {
-      return replacementCharacter;
-    }
-    return 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
+  if (unicode::isLowSurrogate(unit)) {
+    return high == 0 ? unicode::replacementCharacter : unicode::fromSurrogates(high, unit);
   }
   return unit;
 }
 
-} // namespace terminal::windows
+} // namespace terminal::records

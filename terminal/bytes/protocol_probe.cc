@@ -1,15 +1,14 @@
-#include "terminal/posix/protocol_probe.h"
+#include "terminal/bytes/protocol_probe.h"
 
-#include "terminal/posix/key_decoder.h"
+#include "terminal/bytes/key_decoder.h"
+#include "terminal/bytes/sequences.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace terminal::posix {
+namespace terminal::bytes {
 
 namespace {
-
-constexpr unsigned char esc = 0x1B;
 
 bool isParameter(unsigned char byte) { return (byte >= '0' && byte <= '9') || byte == ';'; }
 
@@ -32,12 +31,12 @@ void ProtocolProbe::passTime(int elapsed) {
 
 std::string ProtocolProbe::release() {
   state_ = State::typed;
-  return std::exchange(held_, std::string());
+  return std::exchange(maybeReply_, std::string());
 }
 
 // ESC [ ? flags u, ESC [ ? attributes c, or ESC [ row ; column R, the last.
 void ProtocolProbe::takeReply(unsigned char final) {
-  held_.clear();
+  maybeReply_.clear();
   state_ = State::typed;
   if (final == 'u') {
     flags_ = true;
@@ -74,7 +73,7 @@ std::string ProtocolProbe::feed(unsigned char byte, int elapsed) {
   }
   const State next = replyAfter(state_, byte);
   if (next != State::typed) {
-    held_ += static_cast<char>(byte);
+    maybeReply_ += static_cast<char>(byte);
     state_ = next;
     return {};
   }
@@ -84,12 +83,12 @@ std::string ProtocolProbe::feed(unsigned char byte, int elapsed) {
     return {};
   }
   if (state_ != State::typed) {
-    // Not a reply after all: what was held was typed, and this byte starts afresh.
+    // Not a reply after all: what was kept was typed, and this byte starts afresh.
     std::string typed = release();
     return typed + feed(byte, elapsed);
   }
   if (byte == esc) {
-    held_ = static_cast<char>(byte);
+    maybeReply_ = static_cast<char>(byte);
     state_ = State::escape;
     return {};
   }
@@ -106,10 +105,10 @@ int ProtocolProbe::timeLimit(int elapsed) const {
   if (!settled_) {
     limit = std::max((decided() ? lateReplyMilliseconds : answerMilliseconds) - elapsed, 0);
   }
-  if (!held_.empty()) {
+  if (!maybeReply_.empty()) {
     limit = limit == noTimeLimit ? escDelayMilliseconds : std::min(limit, escDelayMilliseconds);
   }
   return limit;
 }
 
-} // namespace terminal::posix
+} // namespace terminal::bytes

@@ -1,7 +1,7 @@
 // Feeds the key decoder arbitrary bytes with arbitrary pauses. The input is
 // read in pairs: a control byte, whose low bit says that the Esc delay passes
 // first, then the byte that arrives.
-#include "terminal/posix/key_decoder.h"
+#include "terminal/bytes/key_decoder.h"
 
 #include "fuzz/key_codes.h"
 
@@ -12,7 +12,7 @@
 using terminal::Key;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  terminal::posix::KeyDecoder decoder;
+  terminal::bytes::KeyDecoder decoder;
   std::size_t bytesFed = 0;
   std::size_t keys = 0;
   const auto check = [&](const std::optional<Key> &key) {
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     ++bytesFed;
     check(decoder.feed(data[i + 1]));
-    require((decoder.timeLimit() == terminal::posix::noTimeLimit) == !decoder.midKey());
+    require((decoder.timeLimit() == terminal::bytes::noTimeLimit) == !decoder.midKey());
   }
   if (decoder.midKey()) {
     check(decoder.timeOut());

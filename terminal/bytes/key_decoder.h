@@ -1,13 +1,13 @@
 #pragma once
 
+#include "terminal/bytes/csi_parameters.h"
 #include "terminal/keys.h"
-#include "terminal/posix/csi_parameters.h"
-#include "terminal/windows/key_decoder.h"
+#include "terminal/records/key_decoder.h"
 
 #include <cstdint>
 #include <optional>
 
-namespace terminal::posix {
+namespace terminal::bytes {
 
 // How long a lone Esc waits to see whether a sequence follows it: long enough
 // for the rest of a key's bytes to arrive, short enough to feel immediate.
@@ -68,7 +68,7 @@ private:
   void startSequence(State state, unsigned char introducer);
 
   State state_ = State::ground;
-  bool alt_ = false;           // an Esc came before the key: Alt was held
+  Modifiers leadingEsc_;       // Alt, when an Esc came before the key
   bool intermediate_ = false;  // the CSI has a byte no key press carries
   bool emptySequence_ = false; // nothing has come after the introducer yet
   unsigned char introducer_ = 0;
@@ -80,7 +80,7 @@ private:
   int utf8Length_ = 0;
   int codePoint_ = 0;
   unsigned char leadByte_ = 0;
-  windows::KeyDecoder consoleKeys_; // holds the first half of a surrogate pair
+  records::KeyDecoder consoleKeys_; // holds the first half of a surrogate pair
 };
 
 // What a key source reports when asked for the next byte within a time limit.
@@ -90,10 +90,10 @@ struct Arrival {
   unsigned char byte = 0;
 };
 
-// Reads one key press from nextByte(timeLimitMilliseconds), which blocks for at
-// most that long and reads a single byte, so that what follows stays queued.
-// Empty if the source fails.
-template <typename Source> std::optional<Key> readKey(Source &&nextByte) {
+// Decodes one key press from nextByte(timeLimitMilliseconds), which blocks
+// for at most that long and reads a single byte, so that what follows stays
+// queued. Empty if the source fails.
+template <typename Source> std::optional<Key> decodeKey(Source &&nextByte) {
   KeyDecoder decoder;
   for (;;) {
     const Arrival arrival = nextByte(decoder.timeLimit());
@@ -109,4 +109,4 @@ template <typename Source> std::optional<Key> readKey(Source &&nextByte) {
   }
 }
 
-} // namespace terminal::posix
+} // namespace terminal::bytes

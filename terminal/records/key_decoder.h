@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace terminal::windows {
+namespace terminal::records {
 
 // What a wait looks at in one console input record, copied out of it so that
 // reading it needs no Windows header (key_tables.h holds the numbers).
@@ -34,4 +34,4 @@ private:
   char16_t highSurrogate_ = 0; // waiting for the pair's second half
 };
 
-} // namespace terminal::windows
+} // namespace terminal::records

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace terminal::posix {
+namespace terminal::bytes {
 
 // The parameter bytes of one control sequence (ESC [ ... final), collected a
 // byte at a time: fields separated by ';', each with sub-fields separated by
@@ -38,4 +38,4 @@ private:
   bool malformed_ = false; // a marker after the first byte
 };
 
-} // namespace terminal::posix
+} // namespace terminal::bytes

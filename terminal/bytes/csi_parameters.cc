@@ -1,9 +1,9 @@
-#include "terminal/posix/csi_parameters.h"
+#include "terminal/bytes/csi_parameters.h"
 
 #include <algorithm>
 #include <cstddef>
 
-namespace terminal::posix {
+namespace terminal::bytes {
 
 namespace {
 
@@ -57,4 +57,4 @@ int CsiParameters::at(int field, int subField, int missing) const {
   return value == absent ? missing : value;
 }
 
-} // namespace terminal::posix
+} // namespace terminal::bytes

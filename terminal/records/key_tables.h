@@ -8,7 +8,7 @@
 // The console's own numbers that the key decoder reads: its virtual-key codes
 // and the bits of its control-key state, copied here so that decoding needs
 // no Windows header and can be tested on any platform.
-namespace terminal::windows {
+namespace terminal::records {
 
 namespace controlKey {
 inline constexpr std::uint32_t rightAlt = 0x0001;
@@ -50,4 +50,4 @@ std::optional<Key> keyForVirtualKey(std::uint16_t key);
 // The modifiers in a control-key state; the locks change nothing.
 Modifiers modifiersHeld(std::uint32_t controlKeys);
 
-} // namespace terminal::windows
+} // namespace terminal::records

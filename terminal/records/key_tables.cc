@@ -1,10 +1,10 @@
-#include "terminal/windows/key_tables.h"
+#include "terminal/records/key_tables.h"
 
 #include "terminal/key_rows.h"
 
 #include <array>
 
-namespace terminal::windows {
+namespace terminal::records {
 
 namespace {
 
@@ -63,4 +63,4 @@ Modifiers modifiersHeld(std::uint32_t controlKeys) {
           .ctrl = (controlKeys & (leftCtrl | rightCtrl)) != 0};
 }
 
-} // namespace terminal::windows
+} // namespace terminal::records

@@ -6,7 +6,7 @@
 
 // Where each key form a terminal sends is registered: a table for each
 // family, searched by the final byte or the number the terminal sends.
-namespace terminal::posix {
+namespace terminal::bytes {
 
 // ESC [ letter and ESC O letter: cursor keys, Home, End, keypad 5, back-tab, F1-F4.
 std::optional<Key> keyForFinal(unsigned char final);
@@ -43,4 +43,4 @@ Modifiers modifiersFromParameter(int parameter);
 // Ctrl+C is 3, Ctrl+[ 27, Ctrl+Space 0, Ctrl+? 127; others are unchanged.
 int controlCharacter(int character);
 
-} // namespace terminal::posix
+} // namespace terminal::bytes

@@ -1,69 +1,28 @@
-#include "terminal/posix/key_decoder.h"
+#include "terminal/bytes/key_decoder.h"
 
 #include "named_cases.h"
+#include "terminal/bytes/timeline.h"
 #include "terminal/key_notation.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
 using namespace key_notation;
 using terminal::Key;
-using terminal::posix::Arrival;
-using terminal::posix::noTimeLimit;
+using terminal::bytes::Arrival;
+using terminal::bytes::noTimeLimit;
 using tests::PrintTo;
-
-// Bytes as a terminal delivers them: each piece arrives afterMs after the
-// one before it, all its bytes at once.
-struct Piece {
-  int afterMs;
-  std::string bytes;
-};
-
-// A key source that plays a timeline, keeping its own clock: a time limit
-// that runs out before the next byte is due reports that the time passed.
-class Timeline {
-public:
-  explicit Timeline(const std::vector<Piece> &pieces) {
-    int at = 0;
-    for (const Piece &piece : pieces) {
-      at += piece.afterMs;
-      for (const char byte : piece.bytes) {
-        bytes_.emplace_back(at, static_cast<unsigned char>(byte));
-      }
-    }
-  }
-
-  Arrival operator()(int timeLimit) {
-    const bool limited = timeLimit != noTimeLimit;
-    if (bytes_.empty() || (limited && bytes_.front().first - now_ > timeLimit)) {
-      if (!limited) {
-        return {Arrival::Kind::failed}; // nothing more will ever be typed
-      }
-      now_ += timeLimit;
-      return {Arrival::Kind::timedOut};
-    }
-    const auto [at, byte] = bytes_.front();
-    bytes_.pop_front();
-    now_ = std::max(now_, at);
-    return {Arrival::Kind::byte, byte};
-  }
-
-private:
-  std::deque<std::pair<int, unsigned char>> bytes_;
-  int now_ = 0;
-};
 
 // Every key the waits would report, one wait after another.
 std::vector<Key> keysOf(const std::vector<Piece> &pieces) {
   Timeline timeline(pieces);
   std::vector<Key> keys;
-  while (const auto key = terminal::posix::readKey(timeline)) {
+  while (const auto key =
+             terminal::bytes::decodeKey([&](int timeLimit) { return timeline.readByte(timeLimit); })) {
     keys.push_back(*key);
   }
   return keys;
@@ -372,7 +331,7 @@ struct Patience {
 class DecoderPatience : public testing::TestWithParam<Patience> {};
 
 TEST_P(DecoderPatience, AsksForTheRightTimeLimit) {
-  terminal::posix::KeyDecoder decoder;
+  terminal::bytes::KeyDecoder decoder;
   for (const char byte : GetParam().fed) {
     ASSERT_FALSE(decoder.feed(static_cast<unsigned char>(byte)));
   }
@@ -381,18 +340,18 @@ TEST_P(DecoderPatience, AsksForTheRightTimeLimit) {
 
 const Patience patience[] = {
     {"idle", "", noTimeLimit},
-    {"after_esc", "\x1b", terminal::posix::escDelayMilliseconds},
-    {"in_a_sequence", "\x1b[1;5", terminal::posix::escDelayMilliseconds},
-    {"after_a_string_introducer", "\x1b]", terminal::posix::escDelayMilliseconds},
-    {"in_a_string", "\x1b]1", terminal::posix::stringPauseMilliseconds},
-    {"at_a_string_terminator", "\x1bPx\x1b", terminal::posix::stringPauseMilliseconds},
-    {"in_a_paste", "\x1b[200~abc", terminal::posix::stringPauseMilliseconds},
+    {"after_esc", "\x1b", terminal::bytes::escDelayMilliseconds},
+    {"in_a_sequence", "\x1b[1;5", terminal::bytes::escDelayMilliseconds},
+    {"after_a_string_introducer", "\x1b]", terminal::bytes::escDelayMilliseconds},
+    {"in_a_string", "\x1b]1", terminal::bytes::stringPauseMilliseconds},
+    {"at_a_string_terminator", "\x1bPx\x1b", terminal::bytes::stringPauseMilliseconds},
+    {"in_a_paste", "\x1b[200~abc", terminal::bytes::stringPauseMilliseconds},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DecoderPatience, testing::ValuesIn(patience), CaseName());
 
 TEST(KeyDecoder, CompleteSequenceNeedsNoTimeOut) {
-  terminal::posix::KeyDecoder decoder;
+  terminal::bytes::KeyDecoder decoder;
   for (const char byte : std::string("\x1b[1;5")) {
     EXPECT_FALSE(decoder.feed(static_cast<unsigned char>(byte)));
     EXPECT_TRUE(decoder.midKey());
@@ -403,7 +362,7 @@ TEST(KeyDecoder, CompleteSequenceNeedsNoTimeOut) {
 
 TEST(KeyDecoder, IdleDecoderAsksForNoTimeLimit) {
   int limitAsked = 0;
-  const auto key = terminal::posix::readKey([&](int limit) {
+  const auto key = terminal::bytes::decodeKey([&](int limit) {
     limitAsked = limit;
     return Arrival{Arrival::Kind::byte, 'q'};
   });

@@ -1,50 +1,48 @@
-#include "terminal/posix/key_decoder.h"
+#include "terminal/bytes/key_decoder.h"
 
-#include "terminal/posix/key_tables.h"
+#include "terminal/bytes/key_tables.h"
+#include "terminal/bytes/sequences.h"
+#include "terminal/unicode.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <string_view>
 
-namespace terminal::posix {
+namespace terminal::bytes {
 
 namespace {
 
-constexpr unsigned char esc = 0x1B;
+using unicode::continuationsAfter;
+using unicode::isContinuation;
+
 constexpr unsigned char bel = 0x07;
-constexpr int replacementCharacter = 0xFFFD;
 constexpr int largestModifier = 9999;
 constexpr int largestLoneModifier = 16; // Shift, Alt, Ctrl and Meta in xterm's numbering
-constexpr int releaseEvent = 3;         // kitty's event types: 1 press, 2 repeat, 3 release
+constexpr int pressEvent = 1;           // kitty's event types: 1 press, 2 repeat, 3 release
+constexpr int releaseEvent = 3;
 constexpr std::string_view pasteEnd = "\x1b[201~";
 constexpr int pasteStartNumber = 200;
 constexpr int modifyOtherKeysNumber = 27;
 constexpr int x10MouseBytes = 3; // button, column and row after ESC [ M
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
+// The fields of a key sequence by what they hold, ESC [ number:shifted ;
+// modifier:event ... final, where kitty's protocol and xterm put them.
+class KeyFields {
+public:
+  explicit KeyFields(const CsiParameters &parameters) : p_(parameters) {}
 
-// How many continuation bytes follow a UTF-8 lead byte, or 0 if it leads none.
-int continuationsAfter(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return 1;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    return 2;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    return 3;
-  }
-  return 0;
-}
+  // The key's code or number, or an older form's lone modifier; `missing`
+  // when none was written.
+  [[nodiscard]] int number(int missing = 0) const { return p_.at(0, 0, missing); }
+  [[nodiscard]] int shiftedCode() const { return p_.at(0, 1); }
+  [[nodiscard]] int modifier() const { return p_.at(1); }
+  [[nodiscard]] int event() const { return p_.at(1, 1, pressEvent); }
+  // xterm's modifyOtherKeys, ESC [ 27 ; modifier ; code ~.
+  [[nodiscard]] int otherKeyCode() const { return p_.at(2); }
 
-bool isSurrogate(int codePoint) { return codePoint >= 0xD800 && codePoint <= 0xDFFF; }
-
-bool isValidCodePoint(int codePoint, int length) {
-  constexpr std::array<int, 5> smallest{0, 0, 0x80, 0x800, 0x10000};
-  return codePoint >= smallest.at(static_cast<std::size_t>(length)) && codePoint <= 0x10FFFF &&
-         !isSurrogate(codePoint);
-}
+private:
+  const CsiParameters &p_;
+};
 
 // The cursor keys and Home/End, whose older form carries the modifier as its
 // only number. Not F1-F4 (P-S): ESC [ n R could be half a cursor report.
@@ -94,13 +92,13 @@ std::optional<Key> KeyDecoder::timeOut() {
   case State::ss3:
   case State::string:
     if (emptySequence_) {
-      return finish(Key::character(introducer_, alt)); // ESC [ alone is Alt+[
+      return finish(Key::character(introducer_, terminal::alt)); // ESC [ alone is Alt+[
     }
     break;
   case State::utf8: return character(leadByte_);
   case State::mouse:
     if (mouseBytesLeft_ == x10MouseBytes) {
-      return finish(scoKeyForFinal('M')->with({.alt = alt_})); // ESC [ M alone: SCO's F1
+      return finish(scoKeyForFinal('M')->with(leadingEsc_)); // ESC [ M alone: SCO's F1
     }
     break;
   default: break;
@@ -140,11 +138,11 @@ std::optional<Key> KeyDecoder::afterEscape(unsigned char byte) {
     return std::nullopt;
   case esc:
     // ESC ESC is Alt held with Esc or with the key whose sequence follows.
-    alt_ = true;
+    leadingEsc_ = terminal::alt;
     return std::nullopt;
   default:
     state_ = State::ground;
-    alt_ = true;
+    leadingEsc_ = terminal::alt;
     return ground(byte);
   }
 }
@@ -186,16 +184,17 @@ std::optional<Key> KeyDecoder::inCsi(unsigned char byte) {
 // a release event makes the sequence something other than a key press.
 std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
   const CsiParameters &p = parameters_;
-  if (intermediate_ || p.hasMarker() || p.malformed() || p.at(1, 1, 1) == releaseEvent) {
+  const KeyFields fields(p);
+  if (intermediate_ || p.hasMarker() || p.malformed() || fields.event() == releaseEvent) {
     return finish(std::nullopt);
   }
   switch (final) {
-  case 'u': return keyReport(p.at(0), p.at(0, 1));
+  case 'u': return keyReport(fields.number(), fields.shiftedCode());
   case '~':
-    if (p.at(0) == modifyOtherKeysNumber && p.fieldCount() >= 3) {
-      return keyReport(p.at(2), 0); // xterm: ESC [ 27 ; m ; code ~
+    if (fields.number() == modifyOtherKeysNumber && p.fieldCount() >= 3) {
+      return keyReport(fields.otherKeyCode(), 0);
     }
-    if (p.at(0) == pasteStartNumber) {
+    if (fields.number() == pasteStartNumber) {
       state_ = State::paste;
       pasteEndMatched_ = 0;
       return std::nullopt;
@@ -224,19 +223,20 @@ std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
 // scan code and the repeat count play no part (a held key is one press).
 std::optional<Key> KeyDecoder::consoleRecord() {
   constexpr int largestUnit = 0xFFFF;
-  const CsiParameters &p = parameters_;
-  const windows::ConsoleRecord record{
-      .keyDown = p.at(3) != 0,
-      .virtualKey = static_cast<std::uint16_t>(std::min(p.at(0), largestUnit)),
-      .character = static_cast<char16_t>(std::min(p.at(2), largestUnit)),
-      .controlKeys = static_cast<std::uint32_t>(p.at(4)),
+  enum class Field : std::uint8_t { virtualKey, scanCode, character, keyDown, controlKeys };
+  const auto field = [this](Field named) { return parameters_.at(static_cast<int>(named)); };
+  const records::ConsoleRecord record{
+      .keyDown = field(Field::keyDown) != 0,
+      .virtualKey = static_cast<std::uint16_t>(std::min(field(Field::virtualKey), largestUnit)),
+      .character = static_cast<char16_t>(std::min(field(Field::character), largestUnit)),
+      .controlKeys = static_cast<std::uint32_t>(field(Field::controlKeys)),
   };
   return consoleKeys_.feed(record);
 }
 
 // The modifiers of a CSI key sequence: its field 1, and Alt for a leading Esc.
 Modifiers KeyDecoder::heldModifiers() const {
-  return modifiersFromParameter(std::min(parameters_.at(1), largestModifier)) | Modifiers{.alt = alt_};
+  return modifiersFromParameter(std::min(KeyFields(parameters_).modifier(), largestModifier)) | leadingEsc_;
 }
 
 // A key reported by its code: kitty's ESC [ code:shifted ; m u, or xterm's
@@ -250,14 +250,14 @@ std::optional<Key> KeyDecoder::keyReport(int code, int shiftedCode) {
   int typed = code;
   if (kitty) {
     typed = kitty->codePoint; // the character its classic form types
-  } else if (isKittyNumber(code) || code <= 0 || code > 0x10FFFF || isSurrogate(code)) {
+  } else if (isKittyNumber(code) || code <= 0 || !unicode::isScalarValue(code)) {
     return finish(std::nullopt); // a modifier or lock key alone, a media key
   }
   if (typed == '\t' && modifiers.shift) {
     // Shift+Tab is back-tab, with Ctrl or Alt too, as ESC ESC [ Z and the console give it.
     return finish(Key::named(SpecialKey::backTab, modifiers));
   }
-  if (modifiers.shift && shiftedCode > 0 && shiftedCode <= 0x10FFFF && !isSurrogate(shiftedCode)) {
+  if (modifiers.shift && shiftedCode > 0 && unicode::isScalarValue(shiftedCode)) {
     typed = shiftedCode;
   } else if (modifiers.shift && typed >= 'a' && typed <= 'z') {
     typed -= 'a' - 'A';
@@ -269,7 +269,7 @@ std::optional<Key> KeyDecoder::keyReport(int code, int shiftedCode) {
 }
 
 std::optional<Key> KeyDecoder::numberedKey(unsigned char final) {
-  const std::optional<Key> numbered = keyForNumber(parameters_.at(0));
+  const std::optional<Key> numbered = keyForNumber(KeyFields(parameters_).number());
   if (!numbered) {
     return finish(std::nullopt);
   }
@@ -279,33 +279,33 @@ std::optional<Key> KeyDecoder::numberedKey(unsigned char final) {
 }
 
 std::optional<Key> KeyDecoder::letterKey(unsigned char final) {
-  const Modifiers leadingEsc{.alt = alt_};
   if (const auto rxvt = rxvtKeyForFinal('[', final)) {
-    return finish(rxvt->with(leadingEsc)); // Shift+cursor, whatever the numbers
+    return finish(rxvt->with(leadingEsc_)); // Shift+cursor, whatever the numbers
   }
   const std::optional<Key> key = keyForFinal(final);
   if (!key && parameters_.fieldCount() == 0) {
     if (const auto sco = scoKeyForFinal(final)) {
-      return finish(sco->with(leadingEsc));
+      return finish(sco->with(leadingEsc_));
     }
   }
   if (!key) {
     return finish(std::nullopt); // focus and other reports, unknown keys
   }
-  if (parameters_.fieldCount() <= 2 && parameters_.at(0, 0, 1) <= 1) {
+  const KeyFields fields(parameters_);
+  if (parameters_.fieldCount() <= 2 && fields.number(1) <= 1) {
     // ESC [ 1 ; m A. A larger first number is a report, such as the cursor's place.
     return finish(key->with(heldModifiers()));
   }
-  if (parameters_.fieldCount() == 1 && parameters_.at(0) <= largestLoneModifier && takesLoneModifier(final)) {
+  if (parameters_.fieldCount() == 1 && fields.number() <= largestLoneModifier && takesLoneModifier(final)) {
     // ESC [ m A, the older form with the modifier alone (Shift+Left is ESC [ 2 D).
-    return finish(key->with(modifiersFromParameter(parameters_.at(0)) | leadingEsc));
+    return finish(key->with(modifiersFromParameter(fields.number()) | leadingEsc_));
   }
   return finish(std::nullopt);
 }
 
 std::optional<Key> KeyDecoder::inLinuxFunction(unsigned char byte) {
   if (const auto key = linuxConsoleKeyForFinal(byte)) {
-    return finish(key->with({.alt = alt_}));
+    return finish(key->with(leadingEsc_));
   }
   return abandon(byte);
 }
@@ -322,7 +322,7 @@ std::optional<Key> KeyDecoder::inSs3(unsigned char byte) {
   }
   std::optional<Key> key = vt100PlusKeyForFinal(byte);
   if (key) {
-    return finish(key->with(Modifiers{.alt = alt_}));
+    return finish(key->with(leadingEsc_));
   }
   if (const auto keypad = keypadKeyForFinal(byte)) {
     return character(keypad->codePoint);
@@ -334,20 +334,21 @@ std::optional<Key> KeyDecoder::inSs3(unsigned char byte) {
   if (!key) {
     return abandon(byte);
   }
-  return finish(key->with(modifiersFromParameter(ss3Modifier_) | Modifiers{.alt = alt_}));
+  return finish(key->with(modifiersFromParameter(ss3Modifier_) | leadingEsc_));
 }
 
 std::optional<Key> KeyDecoder::inUtf8(unsigned char byte) {
   if (!isContinuation(byte)) {
     // The character was cut short; the new byte starts the next key.
-    alt_ = false;
+    leadingEsc_ = {};
     return ground(byte);
   }
   codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
   if (--utf8BytesLeft_ > 0) {
     return std::nullopt;
   }
-  return character(isValidCodePoint(codePoint_, utf8Length_) ? codePoint_ : replacementCharacter);
+  return character(unicode::isValidUtf8(codePoint_, utf8Length_) ? codePoint_
+                                                                 : unicode::replacementCharacter);
 }
 
 // A terminal string (OSC, DCS, SOS, PM, APC) is a reply, never a key: it is
@@ -403,13 +404,13 @@ std::optional<Key> KeyDecoder::abandon(unsigned char byte) {
 }
 
 std::optional<Key> KeyDecoder::character(int codePoint) {
-  return finish(Key::character(codePoint, {.alt = alt_}));
+  return finish(Key::character(codePoint, leadingEsc_));
 }
 
 std::optional<Key> KeyDecoder::finish(std::optional<Key> key) {
   state_ = State::ground;
-  alt_ = false;
+  leadingEsc_ = {};
   return key;
 }
 
-} // namespace terminal::posix
+} // namespace terminal::bytes

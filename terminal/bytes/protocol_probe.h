@@ -3,15 +3,8 @@
 #include <cstdint>
 #include <string>
 
-namespace terminal::posix {
+namespace terminal::bytes {
 
-// The three questions asked at the start: kitty's keyboard flags, the
-// primary device attributes, and the cursor's position, which every terminal
-// answers, also one silent to the other two. Terminals answer in the order
-// asked, so the position report is the last reply: once it has come, nothing
-// more is on its way. A terminal whose attributes come with no flags before
-// them does not speak the protocol.
-inline constexpr const char *protocolQuery = "\x1b[?u\x1b[c\x1b[6n";
 // How long the program waits for the replies before it goes on without
 // them, and how long after asking a late reply is still kept out of the
 // keys and the reads.
@@ -36,7 +29,7 @@ public:
 
   // The typed bytes that this byte lets go of (a reply yields none).
   std::string feed(unsigned char byte, int elapsed);
-  // Called when timeLimit() has passed with no byte; lets go of what it held.
+  // Called when timeLimit() has passed with no byte; lets go of what it kept.
   std::string timeOut(int elapsed);
 
   // Milliseconds to wait for the next byte before timeOut().
@@ -60,11 +53,11 @@ private:
   void decide();
 
   State state_ = State::typed;
-  std::string held_; // the start of what may be a reply
+  std::string maybeReply_; // the start of what may be a reply
   bool flags_ = false;
   bool flagsThenAttributes_ = false; // the attributes came, after the flags
   bool settled_ = false;
   Answer answer_ = Answer::unknown;
 };
 
-} // namespace terminal::posix
+} // namespace terminal::bytes

@@ -1,0 +1,177 @@
+#include "terminal/bytes/input_sorter.h"
+
+#include "named_cases.h"
+#include "terminal/bytes/timeline.h"
+#include "terminal/key_notation.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace key_notation;
+using terminal::Key;
+using tests::PrintTo;
+
+// What one wait made of the terminal's bytes: its key (none when the
+// terminal failed), what it left for the line reads, and when it ended.
+struct Wait {
+  std::optional<Key> key;
+  std::string toTheReads;
+  int endedAtMs;
+  bool operator==(const Wait &) const = default;
+};
+
+void PrintTo(const Wait &wait, std::ostream *out) {
+  *out << "{" << testing::PrintToString(wait.key) << ", to the reads "
+       << testing::PrintToString(wait.toTheReads) << ", at " << wait.endedAtMs << " ms}";
+}
+
+enum class Reads : std::uint8_t { thisTerminal, elsewhere };
+
+struct Case {
+  const char *name;
+  bool asked; // the questions went out at 0 ms
+  Reads reads;
+  std::vector<Piece> pieces;
+  std::vector<Wait> waits;
+  std::string leftInTheTerminal;
+};
+
+struct Outcome {
+  std::vector<Wait> waits;
+  std::string leftInTheTerminal;
+  bool operator==(const Outcome &) const = default;
+};
+
+void PrintTo(const Outcome &outcome, std::ostream *out) {
+  *out << testing::PrintToString(outcome.waits) << ", left "
+       << testing::PrintToString(outcome.leftInTheTerminal);
+}
+
+// The start-up and then as many waits as the case expects, as the terminal
+// device runs them: what each wait leaves goes to the reads when they read
+// this terminal, and otherwise stays for the next wait.
+Outcome play(const Case &played) {
+  Timeline terminal(played.pieces);
+  terminal::bytes::InputSorter sorter(terminal);
+  if (played.asked) {
+    sorter.awaitAnswer();
+  }
+  Outcome outcome;
+  for (std::size_t wait = 0; wait < played.waits.size(); ++wait) {
+    const std::optional<Key> key = sorter.nextKey();
+    const std::string toTheReads = played.reads == Reads::thisTerminal ? sorter.takeTypedAhead() : "";
+    outcome.waits.push_back({key, toTheReads, terminal.nowMs()});
+  }
+  outcome.leftInTheTerminal = terminal.unread();
+  return outcome;
+}
+
+class Sorting : public testing::TestWithParam<Case> {};
+
+TEST_P(Sorting, GivesEachByteToTheWaitOrTheReads) {
+  EXPECT_EQ(play(GetParam()), (Outcome{GetParam().waits, GetParam().leftInTheTerminal}));
+}
+
+const std::string xtermReplies = "\x1b[?64;1c\x1b[24;1R";
+const std::string kittyReplies = "\x1b[?1u\x1b[?62;c\x1b[5;1R";
+constexpr bool asked = true;
+constexpr Reads fromIt = Reads::thisTerminal;
+
+const Case cases[] = {
+    {"typed_ahead_of_the_replies_the_first_key_is_the_waits",
+     asked,
+     fromIt,
+     {{0, "1\n10 20\n"}, {4, xtermReplies}},
+     {{ch('1'), "\n10 20\n", 4}},
+     ""},
+    {"typed_ahead_without_the_reads_is_the_next_waits",
+     asked,
+     Reads::elsewhere,
+     {{0, "ab"}, {4, xtermReplies}},
+     {{ch('a'), "", 4}, {ch('b'), "", 4}},
+     ""},
+    {"late_replies_around_a_key",
+     asked,
+     fromIt,
+     {{250, "\x1b[?64;1c"}, {10, "a"}, {10, "\x1b[24;1R"}},
+     {{ch('a'), "", 270}},
+     ""},
+    {"a_reply_split_across_reads_with_a_key_after",
+     asked,
+     fromIt,
+     {{250, "\x1b[24"}, {5, ";1R"}, {5, "k"}},
+     {{ch('k'), "", 260}},
+     ""},
+    {"a_late_reply_after_the_key_is_waited_for",
+     asked,
+     fromIt,
+     {{250, "k"}, {150, xtermReplies}},
+     {{ch('k'), "", 400}},
+     ""},
+    {"with_no_reply_the_first_wait_ends_a_second_after_asking",
+     asked,
+     fromIt,
+     {{250, "k"}},
+     {{ch('k'), "", 1000}},
+     ""},
+    {"a_reply_past_the_second_is_typing",
+     asked,
+     fromIt,
+     {{250, "k"}, {800, "\x1b[24;1R"}},
+     {{ch('k'), "", 1000}},
+     "\x1b[24;1R"},
+    // The probe let go of the Esc at 26 ms; the x at 210 ms is a key of its own, not Alt+x.
+    {"an_esc_the_probe_kept_ends_one_esc_delay_after_it_came",
+     asked,
+     fromIt,
+     {{1, "\x1b"}, {209, "x"}},
+     {{ch(27), "x", 1000}},
+     ""},
+    {"a_release_behind_a_press_is_the_waits",
+     asked,
+     fromIt,
+     {{3, kittyReplies}, {10, "\x1b[97u\x1b[97;1:3u1\n"}},
+     {{ch('a'), "1", 13}},
+     "\n"},
+    {"reports_behind_a_key_are_the_waits",
+     !asked,
+     fromIt,
+     {{0, "a\x1b[I\x1b[O\x1b[?1u"}, {0, "x"}},
+     {{ch('a'), "x", 0}},
+     ""},
+    {"a_key_right_behind_a_key_goes_to_the_reads",
+     !asked,
+     fromIt,
+     {{0, "\x1b[A\x1b[B1"}},
+     {{key(up), "\x1b[B", 0}},
+     "1"},
+    {"a_key_right_behind_a_key_is_the_next_waits",
+     !asked,
+     Reads::elsewhere,
+     {{0, "\x1b[A\x1b[B"}},
+     {{key(up), "", 0}, {key(down), "", 0}},
+     ""},
+    {"a_sequence_cut_short_behind_a_key_is_handed_on_whole",
+     !asked,
+     fromIt,
+     {{0, "a\x1b[1;"}, {100, "5A"}},
+     {{ch('a'), "\x1b[1;", 0}},
+     "5A"},
+    {"nothing_behind_a_key_is_waited_for",
+     !asked,
+     fromIt,
+     {{0, "a"}, {1, "\x1b[I"}},
+     {{ch('a'), "", 0}},
+     "\x1b[I"},
+    {"the_terminal_fails", !asked, fromIt, {}, {{std::nullopt, "", 0}}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Timelines, Sorting, testing::ValuesIn(cases), CaseName());
+
+} // namespace
