@@ -15,41 +15,41 @@ using Row = KeyRow<std::uint16_t>;
 constexpr Key key(SpecialKey named, Modifiers held = {}) { return Key::named(named, held); }
 
 constexpr auto virtualKeys = std::to_array<Row>({
-    {0x0C, key(begin)},      // VK_CLEAR
-    {0x21, key(pageUp)},     // VK_PRIOR
-    {0x22, key(pageDown)},   // VK_NEXT
-    {0x23, key(end)},        // VK_END
-    {0x24, key(home)},       // VK_HOME
-    {0x25, key(left)},       // VK_LEFT
-    {0x26, key(up)},         // VK_UP
-    {0x27, key(right)},      // VK_RIGHT
-    {0x28, key(down)},       // VK_DOWN
-    {0x2D, key(insert)},     // VK_INSERT
-    {0x2E, key(erase)},      // VK_DELETE
-    {0x70, key(f1)},         // VK_F1
-    {0x71, key(f2)},         // VK_F2
-    {0x72, key(f3)},         // VK_F3
-    {0x73, key(f4)},         // VK_F4
-    {0x74, key(f5)},         // VK_F5
-    {0x75, key(f6)},         // VK_F6
-    {0x76, key(f7)},         // VK_F7
-    {0x77, key(f8)},         // VK_F8
-    {0x78, key(f9)},         // VK_F9
-    {0x79, key(f10)},        // VK_F10
-    {0x7A, key(f11)},        // VK_F11
-    {0x7B, key(f12)},        // VK_F12
-    {0x7C, key(f1, shift)},  // VK_F13
-    {0x7D, key(f2, shift)},  // VK_F14
-    {0x7E, key(f3, shift)},  // VK_F15
-    {0x7F, key(f4, shift)},  // VK_F16
-    {0x80, key(f5, shift)},  // VK_F17
-    {0x81, key(f6, shift)},  // VK_F18
-    {0x82, key(f7, shift)},  // VK_F19
-    {0x83, key(f8, shift)},  // VK_F20
-    {0x84, key(f9, shift)},  // VK_F21
-    {0x85, key(f10, shift)}, // VK_F22
-    {0x86, key(f11, shift)}, // VK_F23
-    {0x87, key(f12, shift)}, // VK_F24
+    {virtualKey::clear, key(begin)},
+    {virtualKey::pageUp, key(pageUp)},
+    {virtualKey::pageDown, key(pageDown)},
+    {virtualKey::end, key(end)},
+    {virtualKey::home, key(home)},
+    {virtualKey::left, key(left)},
+    {virtualKey::up, key(up)},
+    {virtualKey::right, key(right)},
+    {virtualKey::down, key(down)},
+    {virtualKey::insert, key(insert)},
+    {virtualKey::erase, key(erase)},
+    {virtualKey::function(1), key(f1)},
+    {virtualKey::function(2), key(f2)},
+    {virtualKey::function(3), key(f3)},
+    {virtualKey::function(4), key(f4)},
+    {virtualKey::function(5), key(f5)},
+    {virtualKey::function(6), key(f6)},
+    {virtualKey::function(7), key(f7)},
+    {virtualKey::function(8), key(f8)},
+    {virtualKey::function(9), key(f9)},
+    {virtualKey::function(10), key(f10)},
+    {virtualKey::function(11), key(f11)},
+    {virtualKey::function(12), key(f12)},
+    {virtualKey::function(13), key(f1, shift)},
+    {virtualKey::function(14), key(f2, shift)},
+    {virtualKey::function(15), key(f3, shift)},
+    {virtualKey::function(16), key(f4, shift)},
+    {virtualKey::function(17), key(f5, shift)},
+    {virtualKey::function(18), key(f6, shift)},
+    {virtualKey::function(19), key(f7, shift)},
+    {virtualKey::function(20), key(f8, shift)},
+    {virtualKey::function(21), key(f9, shift)},
+    {virtualKey::function(22), key(f10, shift)},
+    {virtualKey::function(23), key(f11, shift)},
+    {virtualKey::function(24), key(f12, shift)},
 });
 
 } // namespace

@@ -38,9 +38,8 @@ inline constexpr std::uint16_t insert = 0x2D;
 inline constexpr std::uint16_t erase = 0x2E;
 inline constexpr std::uint16_t numpad0 = 0x60;
 inline constexpr std::uint16_t numpad9 = 0x69;
-inline constexpr std::uint16_t f1 = 0x70;
-inline constexpr std::uint16_t f12 = 0x7B;
-inline constexpr std::uint16_t f24 = 0x87;
+// F1 to F24 are one run, from 0x70: function(n) is Fn.
+constexpr std::uint16_t function(int number) { return static_cast<std::uint16_t>(0x70 + number - 1); }
 } // namespace virtualKey
 
 // The special key a virtual key stands for (F13-F24 are Shift+F1-F12, as on

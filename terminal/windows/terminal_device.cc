@@ -59,7 +59,8 @@ static_assert(virtualKey::tab == VK_TAB && virtualKey::clear == VK_CLEAR && virt
               virtualKey::up == VK_UP && virtualKey::right == VK_RIGHT && virtualKey::down == VK_DOWN &&
               virtualKey::insert == VK_INSERT && virtualKey::erase == VK_DELETE &&
               virtualKey::numpad0 == VK_NUMPAD0 && virtualKey::numpad9 == VK_NUMPAD9 &&
-              virtualKey::f1 == VK_F1 && virtualKey::f12 == VK_F12 && virtualKey::f24 == VK_F24);
+              virtualKey::function(1) == VK_F1 && virtualKey::function(12) == VK_F12 &&
+              virtualKey::function(24) == VK_F24);
 
 TerminalDevice::TerminalDevice(BufferedInput & /*input*/)
     : input_(L"CONIN$"), screen_(L"CONOUT$"), colours_(currentColours(screen_.get())) {}

@@ -52,24 +52,24 @@ TEST_P(BothPlatforms, GiveTheSameCodes) {
 
 const SameKey sameKeys[] = {
     {"letter", "q", letter('q')},
-    {"ctrl_c", "\x03", press(vkC, u'\x03', held::leftCtrl)},
+    {"ctrl_c", "\x03", press(vkC, u'\x03', control::leftCtrl)},
     {"accented_letter", "\xC3\xA9", press(0xDE, u'\u00e9')},
     {"up", "\x1b[A", press(vk::up, 0)},
-    {"ctrl_left", "\x1b[1;5D", press(vk::left, 0, held::leftCtrl)},
-    {"alt_page_down", "\x1b[6;3~", press(vk::pageDown, 0, held::leftAlt)},
-    {"shift_delete", "\x1b[3;2~", press(vk::erase, 0, held::shift)},
+    {"ctrl_left", "\x1b[1;5D", press(vk::left, 0, control::leftCtrl)},
+    {"alt_page_down", "\x1b[6;3~", press(vk::pageDown, 0, control::leftAlt)},
+    {"shift_delete", "\x1b[3;2~", press(vk::erase, 0, control::shift)},
     {"home", "\x1b[H", press(vk::home, 0)},
     {"insert", "\x1b[2~", press(vk::insert, 0)},
     {"keypad_5", "\x1b[E", press(vk::clear)},
-    {"f1", "\x1bOP", press(vk::f1)},
-    {"shift_f5", "\x1b[15;2~", press(0x74, 0, held::shift)},
-    {"ctrl_f11", "\x1b[23;5~", press(0x7A, 0, held::rightCtrl)},
-    {"alt_f12", "\x1b[24;3~", press(vk::f12, 0, held::leftAlt)},
-    {"shift_tab", "\x1b[Z", press(vk::tab, u'\t', held::shift)},
+    {"f1", "\x1bOP", press(vk::function(1))},
+    {"shift_f5", "\x1b[15;2~", press(0x74, 0, control::shift)},
+    {"ctrl_f11", "\x1b[23;5~", press(0x7A, 0, control::rightCtrl)},
+    {"alt_f12", "\x1b[24;3~", press(vk::function(12), 0, control::leftAlt)},
+    {"shift_tab", "\x1b[Z", press(vk::tab, u'\t', control::shift)},
     // With Ctrl the console types no character for Tab.
-    {"ctrl_shift_tab", "\x1b[9;6u", press(vk::tab, 0, held::shift | held::leftCtrl)},
-    {"alt_shift_tab", "\x1b[27;4;9~", press(vk::tab, u'\t', held::shift | held::leftAlt)},
-    {"alt_x", "\x1bx", press('X', u'x', held::leftAlt)},
+    {"ctrl_shift_tab", "\x1b[9;6u", press(vk::tab, 0, control::shift | control::leftCtrl)},
+    {"alt_shift_tab", "\x1b[27;4;9~", press(vk::tab, u'\t', control::shift | control::leftAlt)},
+    {"alt_x", "\x1bx", press('X', u'x', control::leftAlt)},
 };
 
 // A record as Windows Terminal's win32-input-mode writes it to a POSIX

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SecondCodes, testing::ValuesIn(cases), CaseName(
 // from 94 and Alt from 104, so every row of the table is checked against its run.
 TEST(SecondCodes, F1ToF10InEveryRow) {
   for (int function = 0; function < 10; ++function) {
-    const auto named = static_cast<terminal::SpecialKey>(static_cast<int>(f1) + function);
+    const auto named = functionKey(function + 1);
     EXPECT_EQ(waitsFor({key(named), key(named, shift), key(named, ctrl), key(named, alt)}),
               (std::vector{0, 59 + function, 0, 84 + function, 0, 94 + function, 0, 104 + function}))
         << "F" << function + 1;

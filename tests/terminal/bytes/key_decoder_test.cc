@@ -38,7 +38,9 @@ class KeyDecoding : public testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoding, ReportsTheKeysPressed) { EXPECT_EQ(keysOf(GetParam().pieces), GetParam().keys); }
 
-const Case cases[] = {
+// Characters: ASCII, UTF-8 (valid, overlong, cut short) and the bytes no
+// character starts with, taken as Latin-1.
+const Case characters[] = {
     {"plain_letter", {{0, "a"}}, {ch('a')}},
     {"ctrl_c_is_a_key", {{0, "\x03"}}, {ch(3)}},
     {"enter_and_letters_each_a_key", {{0, "1\n"}}, {ch('1'), ch('\n')}},
@@ -50,6 +52,19 @@ const Case cases[] = {
     {"utf8_cut_by_ascii", {{0, "\xC3"}, {0, "a"}}, {ch('a')}},
     {"utf8_lead_alone_is_latin1", {{0, "\xE9"}, {100, "x"}}, {ch(0xE9), ch('x')}},
     {"stray_continuation_is_latin1", {{0, "\x80"}}, {ch(0x80)}},
+    {"utf8_smallest_of_each_length",
+     {{0, "\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80"}},
+     {ch(0x80), ch(0x800), ch(0x10000)}},
+    {"utf8_largest_two_and_three_byte_leads", {{0, "\xDF\xBF\xEF\xBC\xA1"}}, {ch(0x7FF), ch(0xFF21)}},
+    {"utf8_largest_and_past_it", {{0, "\xF4\x8F\xBF\xBF\xF4\x90\x80\x80"}}, {ch(0x10FFFF), ch(0xFFFD)}},
+    {"utf8_overlong_two_byte_leads_are_latin1", {{0, "\xC0\xC1"}}, {ch(0xC0), ch(0xC1)}},
+    {"utf8_leads_past_f4_are_latin1", {{0, "\xF5\xFF"}}, {ch(0xF5), ch(0xFF)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Characters, KeyDecoding, testing::ValuesIn(characters), CaseName());
+
+// Esc alone, and Esc before a key as Alt: within the Esc delay or not.
+const Case escAndAlt[] = {
     {"lone_esc", {{0, "\x1b"}}, {ch(27)}},
     {"esc_then_key_at_24ms_is_alt", {{0, "\x1b"}, {24, "a"}}, {ch('a', alt)}},
     {"esc_then_key_at_26ms_is_two_keys", {{0, "\x1b"}, {26, "a"}}, {ch(27), ch('a')}},
@@ -58,6 +73,15 @@ const Case cases[] = {
     {"alt_esc", {{0, "\x1b\x1b"}}, {ch(27, alt)}},
     {"esc_bracket_alone_is_alt_bracket", {{0, "\x1b["}}, {ch('[', alt)}},
     {"esc_o_alone_is_alt_o", {{0, "\x1bO"}}, {ch('O', alt)}},
+    {"esc_prefixed_up_is_alt_up", {{0, "\x1b\x1b[A"}}, {key(up, alt)}},
+    {"alt_with_a_character_cut_short_leaves_no_alt", {{0, "\x1b\xC3"}, {0, "a"}}, {ch('a')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EscAndAlt, KeyDecoding, testing::ValuesIn(escAndAlt), CaseName());
+
+// ESC [ letter: the cursor keys, Home, End, keypad 5, back-tab, F1-F4, with
+// the modifier as ESC [ 1 ; m letter or, in the older form, ESC [ m letter.
+const Case csiLetters[] = {
     {"up", {{0, "\x1b[A"}}, {key(up)}},
     {"up_split_across_reads", {{0, "\x1b["}, {10, "A"}}, {key(up)}},
     {"up_then_typed_letter", {{0, "\x1b[A"}, {0, "B"}}, {key(up), ch('B')}},
@@ -67,81 +91,111 @@ const Case cases[] = {
     {"ctrl_up", {{0, "\x1b[1;5A"}}, {key(up, ctrl)}},
     {"ctrl_alt_up", {{0, "\x1b[1;7A"}}, {key(up, ctrl | alt)}},
     {"meta_counts_as_alt", {{0, "\x1b[1;9A"}}, {key(up, alt)}},
-    {"esc_prefixed_up_is_alt_up", {{0, "\x1b\x1b[A"}}, {key(up, alt)}},
-    {"ss3_up", {{0, "\x1bOA"}}, {key(up)}},
-    {"ss3_ctrl_up", {{0, "\x1bO5A"}}, {key(up, ctrl)}},
     {"home_forms", {{0, "\x1b[H\x1b[1~\x1b[7~\x1bOH"}}, {key(home), key(home), key(home), key(home)}},
     {"end_forms", {{0, "\x1b[F\x1b[4~\x1b[8~\x1bOF"}}, {key(end), key(end), key(end), key(end)}},
     {"keypad_5", {{0, "\x1b[E\x1b[G"}}, {key(begin), key(begin)}},
-    {"insert_delete_pages",
-     {{0, "\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}},
-     {key(insert), key(erase), key(pageUp), key(pageDown)}},
-    {"ctrl_delete", {{0, "\x1b[3;5~"}}, {key(erase, ctrl)}},
-    {"rxvt_ctrl_shift_dollar_forms",
-     {{0, "\x1b[3^\x1b[5$\x1b[2@"}},
-     {key(erase, ctrl), key(pageUp, shift), key(insert, ctrl | shift)}},
-    {"rxvt_shift_cursor", {{0, "\x1b[a"}}, {key(up, shift)}},
-    {"rxvt_ctrl_cursor", {{0, "\x1bOa"}}, {key(up, ctrl)}},
     {"shift_tab", {{0, "\x1b[Z"}}, {key(backTab)}},
-    {"f1_to_f4_ss3", {{0, "\x1bOP\x1bOQ\x1bOR\x1bOS"}}, {key(f1), key(f2), key(f3), key(f4)}},
     {"shift_f1_csi", {{0, "\x1b[1;2P"}}, {key(f1, shift)}},
-    {"f5_f10_f12", {{0, "\x1b[15~\x1b[21~\x1b[24~"}}, {key(f5), key(f10), key(f12)}},
-    {"shift_f5_modifier_and_vt220", {{0, "\x1b[15;2~\x1b[28~"}}, {key(f5, shift), key(f5, shift)}},
-    {"alt_f12", {{0, "\x1b[24;3~"}}, {key(f12, alt)}},
-    {"linux_console_f1_f5", {{0, "\x1b[[A\x1b[[E"}}, {key(f1), key(f5)}},
-    {"keypad_application_digits", {{0, "\x1bOp\x1bOy\x1bOM"}}, {ch('0'), ch('9'), ch('\r')}},
-    {"focus_reports_skipped", {{0, "\x1b[I\x1b[O"}, {0, "x"}}, {ch('x')}},
-    {"sgr_mouse_skipped", {{0, "\x1b[<0;10;5M\x1b[<0;10;5m"}, {0, "x"}}, {ch('x')}},
-    {"x10_mouse_skipped", {{0, "\x1b[M !!"}, {0, "x"}}, {ch('x')}},
-    {"urxvt_mouse_skipped", {{0, "\x1b[32;10;5M"}, {0, "x"}}, {ch('x')}},
-    {"cursor_report_skipped", {{0, "\x1b[12;40R"}, {0, "x"}}, {ch('x')}},
-    {"unknown_complete_sequence_skipped", {{0, "\x1b[99~\x1b[5y\x1b[1;2;3;4;5;6A"}, {0, "x"}}, {ch('x')}},
-    {"cut_sequence_dropped_at_delay", {{0, "\x1b[1;"}, {100, "x"}}, {ch('x')}},
-    {"esc_restarts_a_sequence", {{0, "\x1b[1\x1b[B"}}, {key(down)}},
-    {"control_key_breaks_a_sequence", {{0, "\x1b[1\x03"}}, {ch(3)}},
-    {"huge_parameters_saturate", {{0, "\x1b[99999999999999999999;99999999999999A"}, {0, "x"}}, {ch('x')}},
     {"lone_modifier_cursor_and_home_end",
      {{0, "\x1b[2D\x1b[5A\x1b[3H\x1b[5F"}},
      {key(left, shift), key(up, ctrl), key(home, alt), key(end, ctrl)}},
     {"lone_number_past_the_modifiers_is_no_key", {{0, "\x1b[17A\x1b[40C"}, {0, "x"}}, {ch('x')}},
     {"lone_number_on_f1_to_f4_is_no_key", {{0, "\x1b[2P\x1b[5R"}, {0, "x"}}, {ch('x')}},
     {"ctrl_f3_looks_like_a_cursor_report_at_row_1", {{0, "\x1b[1;5R"}}, {key(f3, ctrl)}},
-    {"rxvt_shift_end", {{0, "\x1b[8$"}}, {key(end, shift)}},
-    {"mode_report_without_marker_skipped", {{0, "\x1b[4;1$y"}, {0, "x"}}, {ch('x')}},
-    {"intermediate_byte_is_no_key", {{0, "\x1b[1 A\x1b[2 q"}, {0, "x"}}, {ch('x')}},
-    {"marker_after_the_parameters_is_no_key", {{0, "\x1b[1;5?A\x1b[1?A"}, {0, "x"}}, {ch('x')}},
     {"ctrl_and_alt_with_esc_prefix_back_tab",
      {{0, "\x1b\x1b[Z\x1b[1;5Z"}},
      {key(backTab, alt), key(backTab, ctrl)}},
-    {"utf8_smallest_of_each_length",
-     {{0, "\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80"}},
-     {ch(0x80), ch(0x800), ch(0x10000)}},
-    {"utf8_largest_two_and_three_byte_leads", {{0, "\xDF\xBF\xEF\xBC\xA1"}}, {ch(0x7FF), ch(0xFF21)}},
-    {"utf8_largest_and_past_it", {{0, "\xF4\x8F\xBF\xBF\xF4\x90\x80\x80"}}, {ch(0x10FFFF), ch(0xFFFD)}},
-    {"utf8_overlong_two_byte_leads_are_latin1", {{0, "\xC0\xC1"}}, {ch(0xC0), ch(0xC1)}},
-    {"utf8_leads_past_f4_are_latin1", {{0, "\xF5\xFF"}}, {ch(0xF5), ch(0xFF)}},
+    {"old_xterm_modifier_alone_up_to_16",
+     {{0, "\x1b[2A\x1b[8B\x1b[9C\x1b[16D\x1b[17A"}, {0, "x"}},
+     {key(up, shift), key(down, shift | alt | ctrl), key(right, alt), key(left, shift | alt | ctrl),
+      ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(CsiLetters, KeyDecoding, testing::ValuesIn(csiLetters), CaseName());
+
+// ESC O letter: the cursor keys and F1-F4 of an application mode, and the
+// keypad's characters.
+const Case ss3[] = {
+    {"ss3_up", {{0, "\x1bOA"}}, {key(up)}},
+    {"ss3_ctrl_up", {{0, "\x1bO5A"}}, {key(up, ctrl)}},
+    {"f1_to_f4_ss3", {{0, "\x1bOP\x1bOQ\x1bOR\x1bOS"}}, {key(f1), key(f2), key(f3), key(f4)}},
+    {"keypad_application_digits", {{0, "\x1bOp\x1bOy\x1bOM"}}, {ch('0'), ch('9'), ch('\r')}},
     {"keypad_application_operators", {{0, "\x1bOj\x1bOk\x1bOo"}}, {ch('*'), ch('+'), ch('/')}},
     {"ss3_with_one_and_a_modifier", {{0, "\x1bO1;5A"}}, {key(up, ctrl)}},
-    {"linux_console_past_f5_dropped", {{0, "\x1b[[F"}, {0, "x"}}, {ch('x')}},
+    {"ss3_modifier_with_a_zero", {{0, "\x1bO10A"}}, {key(up, shift | alt)}},
+    {"ss3_meta_modifier", {{0, "\x1bO9P"}}, {key(f1, alt)}},
     {"unknown_ss3_final_dropped", {{0, "\x1bOz"}, {0, "x"}}, {ch('x')}},
-    {"space_ends_a_broken_sequence_too", {{0, "\x1b[[ "}, {0, "x"}}, {ch('x')}},
-    {"vt220_shift_f6_and_f10", {{0, "\x1b[29~\x1b[34~"}}, {key(f6, shift), key(f10, shift)}},
-    {"delete_byte_breaks_a_sequence", {{0, "\x1b[1\x7f"}}, {ch(127)}},
-    {"character_breaks_a_sequence", {{0, "\x1b[1\xC3\xA9"}}, {ch(0xE9)}},
     {"ss3_digits_cut_by_the_delay_are_no_key",
      {{0, "\x1bO5"}, {100, "x"}, {0, "\x1bO1;"}, {100, "y"}},
      {ch('x'), ch('y')}},
-    {"alt_with_a_character_cut_short_leaves_no_alt", {{0, "\x1b\xC3"}, {0, "a"}}, {ch('a')}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyDecoding, testing::ValuesIn(cases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Ss3, KeyDecoding, testing::ValuesIn(ss3), CaseName());
 
-// PuTTY's function keys in its VT100+ and SCO keyboard modes.
-const Case puttyKeys[] = {
+// ESC [ n ~ and ESC [ n ; m ~: the VT220's numbered keys.
+const Case vt220Numbers[] = {
+    {"insert_delete_pages",
+     {{0, "\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}},
+     {key(insert), key(erase), key(pageUp), key(pageDown)}},
+    {"ctrl_delete", {{0, "\x1b[3;5~"}}, {key(erase, ctrl)}},
+    {"f5_f10_f12", {{0, "\x1b[15~\x1b[21~\x1b[24~"}}, {key(f5), key(f10), key(f12)}},
+    {"shift_f5_modifier_and_vt220", {{0, "\x1b[15;2~\x1b[28~"}}, {key(f5, shift), key(f5, shift)}},
+    {"alt_f12", {{0, "\x1b[24;3~"}}, {key(f12, alt)}},
+    {"vt220_shift_f6_and_f10", {{0, "\x1b[29~\x1b[34~"}}, {key(f6, shift), key(f10, shift)}},
+    {"every_vt220_number_a_key",
+     {{0, "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~\x1b[7~\x1b[8~\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"
+          "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~"
+          "\x1b[32~\x1b[33~\x1b[34~"}},
+     {key(home),      key(insert),    key(erase),     key(end),       key(pageUp),    key(pageDown),
+      key(home),      key(end),       key(f1),        key(f2),        key(f3),        key(f4),
+      key(f5),        key(f6),        key(f7),        key(f8),        key(f9),        key(f10),
+      key(f11),       key(f12),       key(f3, shift), key(f4, shift), key(f5, shift), key(f6, shift),
+      key(f7, shift), key(f8, shift), key(f9, shift), key(f10, shift)}},
+    {"numbers_between_the_vt220_keys_are_none",
+     {{0, "\x1b[0~\x1b[9~\x1b[10~\x1b[16~\x1b[22~\x1b[27~\x1b[30~\x1b[35~"}, {0, "x"}},
+     {ch('x')}},
+    {"a_third_field_of_a_vt220_key_changes_nothing", {{0, "\x1b[3;5;1~"}}, {key(erase, ctrl)}},
+    {"kitty_f3_form", {{0, "\x1b[13~\x1b[13;5~"}}, {key(f3), key(f3, ctrl)}},
+    {"f7_in_every_form",
+     {{0, "\x1b[18~\x1b[18;5~\x1b[18^\x1b[18$\x1b[18@\x1b[57370u\x1b[57370;3u"}},
+     {key(f7), key(f7, ctrl), key(f7, ctrl), key(f7, shift), key(f7, ctrl | shift), key(f7), key(f7, alt)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Vt220Numbers, KeyDecoding, testing::ValuesIn(vt220Numbers), CaseName());
+
+// rxvt's forms: ESC [ n $ ^ @ for Shift, Ctrl, both; ESC [ a-d and ESC O a-d.
+const Case rxvt[] = {
+    {"rxvt_ctrl_shift_dollar_forms",
+     {{0, "\x1b[3^\x1b[5$\x1b[2@"}},
+     {key(erase, ctrl), key(pageUp, shift), key(insert, ctrl | shift)}},
+    {"rxvt_shift_cursor", {{0, "\x1b[a"}}, {key(up, shift)}},
+    {"rxvt_ctrl_cursor", {{0, "\x1bOa"}}, {key(up, ctrl)}},
+    {"rxvt_shift_end", {{0, "\x1b[8$"}}, {key(end, shift)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rxvt, KeyDecoding, testing::ValuesIn(rxvt), CaseName());
+
+// The Linux console's F1-F5, ESC [ [ A-E.
+const Case linuxConsole[] = {
+    {"linux_console_f1_f5", {{0, "\x1b[[A\x1b[[E"}}, {key(f1), key(f5)}},
+    {"linux_console_past_f5_dropped", {{0, "\x1b[[F"}, {0, "x"}}, {ch('x')}},
+    {"space_ends_a_broken_sequence_too", {{0, "\x1b[[ "}, {0, "x"}}, {ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(LinuxConsole, KeyDecoding, testing::ValuesIn(linuxConsole), CaseName());
+
+// PuTTY's VT100+ keyboard: F5-F12 as ESC O T to ESC O [.
+const Case vt100Plus[] = {
     {"vt100_plus_f5_to_f12",
      {{0, "\x1bOT\x1bOU\x1bOV\x1bOW\x1bOX\x1bOY\x1bOZ\x1bO["}},
      {key(f5), key(f6), key(f7), key(f8), key(f9), key(f10), key(f11), key(f12)}},
     {"vt100_plus_with_alt", {{0, "\x1b\x1bOX"}}, {key(f9, alt)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Vt100Plus, KeyDecoding, testing::ValuesIn(vt100Plus), CaseName());
+
+// PuTTY's SCO keyboard: ESC [ letter with no number.
+const Case sco[] = {
     {"sco_f2_f8_to_f12_and_insert",
      {{0, "\x1b[N\x1b[T\x1b[U\x1b[V\x1b[W\x1b[X\x1b[L"}},
      {key(f2), key(f8), key(f9), key(f10), key(f11), key(f12), key(insert)}},
@@ -159,10 +213,11 @@ const Case puttyKeys[] = {
     {"sco_letters_with_a_number_are_no_key", {{0, "\x1b[2L\x1b[1;5X\x1b[3Y"}, {0, "x"}}, {ch('x')}},
 };
 
-INSTANTIATE_TEST_SUITE_P(PuttyKeys, KeyDecoding, testing::ValuesIn(puttyKeys), CaseName());
+INSTANTIATE_TEST_SUITE_P(Sco, KeyDecoding, testing::ValuesIn(sco), CaseName());
 
-// Keys as kitty's keyboard protocol and xterm's modifyOtherKeys report them.
-const Case keyReports[] = {
+// Keys as kitty's keyboard protocol reports them, ESC [ code:shifted ; m:e u
+// (also xterm's formatOtherKeys, ESC [ code ; m u).
+const Case kittyReports[] = {
     {"esc", {{0, "\x1b[27u"}}, {ch(27)}},
     {"ctrl_c", {{0, "\x1b[99;5u"}}, {ch(3)}},
     {"ctrl_shift_c", {{0, "\x1b[99;6u"}}, {ch(3)}},
@@ -215,8 +270,31 @@ const Case keyReports[] = {
     {"f13_is_shift_f1_f25_is_ctrl_f1",
      {{0, "\x1b[57376u\x1b[57387u\x1b[57388u\x1b[57398u"}},
      {key(f1, shift), key(f12, shift), key(f1, ctrl), key(f11, ctrl)}},
-    {"kitty_f3_form", {{0, "\x1b[13~\x1b[13;5~"}}, {key(f3), key(f3, ctrl)}},
-    // Windows Terminal's win32-input-mode: each key as its down and up records.
+    {"the_last_code_point_is_a_character", {{0, "\x1b[1114111u"}}, {ch(0x10FFFF)}},
+    {"ends_of_kittys_private_use_range",
+     {{0, "\x1b[57343u\x1b[57344u\x1b[63743u\x1b[63744u"}},
+     {ch(27), ch(0xF900)}},
+    {"unicode_code_point", {{0, "\x1b[233u\x1b[128512u"}}, {ch(0xE9), ch(0x1F600)}},
+    {"impossible_code_points_skipped", {{0, "\x1b[1114112u\x1b[55296u\x1b[0u\x1b[;5u"}, {0, "x"}}, {ch('x')}},
+    {"split_report", {{0, "\x1b[9"}, {10, "9;"}, {10, "5u"}}, {ch(3)}},
+    {"report_cut_by_pause", {{0, "\x1b[99;"}, {30, "x"}}, {ch('x')}},
+    {"xterm_format_other_keys_csi_u", {{0, "\x1b[99;5u"}}, {ch(3)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(KittyReports, KeyDecoding, testing::ValuesIn(kittyReports), CaseName());
+
+// xterm's modifyOtherKeys, ESC [ 27 ; m ; code ~.
+const Case modifyOtherKeys[] = {
+    {"xterm_modify_other_keys",
+     {{0, "\x1b[27;5;99~\x1b[27;3;120~\x1b[27;2;65~\x1b[27;5;13~"}},
+     {ch(3), ch('x', alt), ch('A'), ch(13)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(ModifyOtherKeys, KeyDecoding, testing::ValuesIn(modifyOtherKeys), CaseName());
+
+// Windows Terminal's win32-input-mode, ESC [ Vk ; Sc ; Uc ; Kd ; Cs ; Rc _:
+// each key as its down and up records, read as the console's records are.
+const Case win32InputMode[] = {
     {"win32_letter_ctrl_and_shift",
      {{0, "\x1b[65;30;97;1;0;1_\x1b[65;30;97;0;0;1_\x1b[17;29;0;1;8;1_\x1b[65;30;1;1;8;1_\x1b[65;30;1;0;8;1_"
           "\x1b[17;29;0;0;0;1_\x1b[16;42;0;1;16;1_\x1b[65;30;65;1;16;1_\x1b[65;30;65;0;16;1_\x1b[16;42;0;0;0;"
@@ -241,48 +319,35 @@ const Case keyReports[] = {
     {"win32_character_past_one_utf16_unit",
      {{0, "\x1b[65;30;65535;1;0;1_\x1b[65;30;70000;1;0;1_"}},
      {ch(0xFFFF), ch(0xFFFF)}},
-    {"a_third_field_of_a_vt220_key_changes_nothing", {{0, "\x1b[3;5;1~"}}, {key(erase, ctrl)}},
-    {"the_last_code_point_is_a_character", {{0, "\x1b[1114111u"}}, {ch(0x10FFFF)}},
-    {"ss3_modifier_with_a_zero", {{0, "\x1bO10A"}}, {key(up, shift | alt)}},
-    {"ss3_meta_modifier", {{0, "\x1bO9P"}}, {key(f1, alt)}},
-    {"a_string_may_hold_a_backspace", {{0, "\x1b]2;a\bb\x07"}, {0, "x"}}, {ch('x')}},
-    {"paste_with_an_esc_right_before_its_end", {{0, "\x1b[200~a\x1b\x1b[201~"}, {0, "x"}}, {ch('x')}},
-    {"every_vt220_number_a_key",
-     {{0, "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~\x1b[7~\x1b[8~\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"
-          "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~"
-          "\x1b[32~\x1b[33~\x1b[34~"}},
-     {key(home),      key(insert),    key(erase),     key(end),       key(pageUp),    key(pageDown),
-      key(home),      key(end),       key(f1),        key(f2),        key(f3),        key(f4),
-      key(f5),        key(f6),        key(f7),        key(f8),        key(f9),        key(f10),
-      key(f11),       key(f12),       key(f3, shift), key(f4, shift), key(f5, shift), key(f6, shift),
-      key(f7, shift), key(f8, shift), key(f9, shift), key(f10, shift)}},
-    {"numbers_between_the_vt220_keys_are_none",
-     {{0, "\x1b[0~\x1b[9~\x1b[10~\x1b[16~\x1b[22~\x1b[27~\x1b[30~\x1b[35~"}, {0, "x"}},
-     {ch('x')}},
-    {"f7_in_every_form",
-     {{0, "\x1b[18~\x1b[18;5~\x1b[18^\x1b[18$\x1b[18@\x1b[57370u\x1b[57370;3u"}},
-     {key(f7), key(f7, ctrl), key(f7, ctrl), key(f7, shift), key(f7, ctrl | shift), key(f7), key(f7, alt)}},
-    {"old_xterm_modifier_alone_up_to_16",
-     {{0, "\x1b[2A\x1b[8B\x1b[9C\x1b[16D\x1b[17A"}, {0, "x"}},
-     {key(up, shift), key(down, shift | alt | ctrl), key(right, alt), key(left, shift | alt | ctrl),
-      ch('x')}},
-    {"ends_of_kittys_private_use_range",
-     {{0, "\x1b[57343u\x1b[57344u\x1b[63743u\x1b[63744u"}},
-     {ch(27), ch(0xF900)}},
-    {"unicode_code_point", {{0, "\x1b[233u\x1b[128512u"}}, {ch(0xE9), ch(0x1F600)}},
-    {"impossible_code_points_skipped", {{0, "\x1b[1114112u\x1b[55296u\x1b[0u\x1b[;5u"}, {0, "x"}}, {ch('x')}},
-    {"split_report", {{0, "\x1b[9"}, {10, "9;"}, {10, "5u"}}, {ch(3)}},
-    {"report_cut_by_pause", {{0, "\x1b[99;"}, {30, "x"}}, {ch('x')}},
-    {"xterm_modify_other_keys",
-     {{0, "\x1b[27;5;99~\x1b[27;3;120~\x1b[27;2;65~\x1b[27;5;13~"}},
-     {ch(3), ch('x', alt), ch('A'), ch(13)}},
-    {"xterm_format_other_keys_csi_u", {{0, "\x1b[99;5u"}}, {ch(3)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Win32InputMode, KeyDecoding, testing::ValuesIn(win32InputMode), CaseName());
+
+// What ends no wait: reports, replies and mouse events, whole; sequences
+// cut short or broken by a byte that has no place in them.
+const Case reportsAndBrokenSequences[] = {
+    {"focus_reports_skipped", {{0, "\x1b[I\x1b[O"}, {0, "x"}}, {ch('x')}},
+    {"sgr_mouse_skipped", {{0, "\x1b[<0;10;5M\x1b[<0;10;5m"}, {0, "x"}}, {ch('x')}},
+    {"x10_mouse_skipped", {{0, "\x1b[M !!"}, {0, "x"}}, {ch('x')}},
+    {"urxvt_mouse_skipped", {{0, "\x1b[32;10;5M"}, {0, "x"}}, {ch('x')}},
+    {"cursor_report_skipped", {{0, "\x1b[12;40R"}, {0, "x"}}, {ch('x')}},
+    {"unknown_complete_sequence_skipped", {{0, "\x1b[99~\x1b[5y\x1b[1;2;3;4;5;6A"}, {0, "x"}}, {ch('x')}},
+    {"mode_report_without_marker_skipped", {{0, "\x1b[4;1$y"}, {0, "x"}}, {ch('x')}},
+    {"intermediate_byte_is_no_key", {{0, "\x1b[1 A\x1b[2 q"}, {0, "x"}}, {ch('x')}},
+    {"marker_after_the_parameters_is_no_key", {{0, "\x1b[1;5?A\x1b[1?A"}, {0, "x"}}, {ch('x')}},
     {"replies_with_markers_skipped",
      {{0, "\x1b[?1u\x1b[?62;22c\x1b[>1;4000;29c\x1b[?2004;2$y"}, {0, "x"}},
      {ch('x')}},
+    {"huge_parameters_saturate", {{0, "\x1b[99999999999999999999;99999999999999A"}, {0, "x"}}, {ch('x')}},
+    {"cut_sequence_dropped_at_delay", {{0, "\x1b[1;"}, {100, "x"}}, {ch('x')}},
+    {"esc_restarts_a_sequence", {{0, "\x1b[1\x1b[B"}}, {key(down)}},
+    {"control_key_breaks_a_sequence", {{0, "\x1b[1\x03"}}, {ch(3)}},
+    {"delete_byte_breaks_a_sequence", {{0, "\x1b[1\x7f"}}, {ch(127)}},
+    {"character_breaks_a_sequence", {{0, "\x1b[1\xC3\xA9"}}, {ch(0xE9)}},
 };
 
-INSTANTIATE_TEST_SUITE_P(KeyReports, KeyDecoding, testing::ValuesIn(keyReports), CaseName());
+INSTANTIATE_TEST_SUITE_P(ReportsAndBrokenSequences, KeyDecoding, testing::ValuesIn(reportsAndBrokenSequences),
+                         CaseName());
 
 const std::string longString = "\x1b]52;c;" + std::string(200000, 'A') + "\x07";
 
@@ -309,6 +374,7 @@ const Case stringsAndPastes[] = {
     {"control_byte_cuts_a_string", {{0, "\x1b]11;rgb\x03"}}, {ch(3)}},
     {"embedded_esc_starts_the_next_key", {{0, "\x1b]11;rgb\x1b[A"}}, {key(up)}},
     {"embedded_esc_esc_is_alt", {{0, "\x1bPab\x1b\x1b[A"}}, {key(up, alt)}},
+    {"a_string_may_hold_a_backspace", {{0, "\x1b]2;a\bb\x07"}, {0, "x"}}, {ch('x')}},
     {"paste_skipped", {{0, "\x1b[200~1\r2 red\r\x1b[201~"}, {0, "x"}}, {ch('x')}},
     {"paste_starting_with_the_end_markers_tail", {{0, "\x1b[200~[201~x\x1b[201~"}, {0, "y"}}, {ch('y')}},
     {"paste_holding_the_end_markers_tail_after_text",
@@ -317,6 +383,7 @@ const Case stringsAndPastes[] = {
     {"paste_holding_escapes", {{0, "\x1b[200~a\x1b[A\x1b[20\x1b\x1b[201\x1b[201~"}, {0, "x"}}, {ch('x')}},
     {"paste_split_across_reads", {{0, "\x1b[200~ab"}, {100, "cd\x1b[2"}, {100, "01~"}, {0, "x"}}, {ch('x')}},
     {"paste_cut_by_pause", {{0, "\x1b[200~ab"}, {501, "c"}}, {ch('c')}},
+    {"paste_with_an_esc_right_before_its_end", {{0, "\x1b[200~a\x1b\x1b[201~"}, {0, "x"}}, {ch('x')}},
     {"stray_paste_end_skipped", {{0, "\x1b[201~"}, {0, "x"}}, {ch('x')}},
 };
 

@@ -10,7 +10,7 @@
 namespace console_records {
 using terminal::records::ConsoleRecord;
 namespace vk = terminal::records::virtualKey;
-namespace held = terminal::records::controlKey;
+namespace control = terminal::records::controlKey;
 
 inline ConsoleRecord press(std::uint16_t key, char16_t character = 0, std::uint32_t controlKeys = 0) {
   return {.kind = ConsoleRecord::Kind::key,
@@ -43,6 +43,6 @@ inline constexpr std::uint16_t vkCapsLock = 0x14;
 inline constexpr std::uint16_t vkLeftWindows = 0x5B;
 inline constexpr std::uint16_t vkPacket = 0xE7; // a character typed by other means than a key
 inline constexpr std::uint16_t vkVolumeUp = 0xAF;
-inline constexpr std::uint32_t altGr = held::rightAlt | held::leftCtrl;
+inline constexpr std::uint32_t altGr = control::rightAlt | control::leftCtrl;
 
 } // namespace console_records
