@@ -7,6 +7,106 @@
 #include <cstdint>
 #include <optional>
 
+// Every form a terminal sends that a wait understands, and where it is read:
+// the handler in key_decoder.cc (KeyDecoder::), then the table in
+// key_tables.cc that names the key. The modifier m in the forms below is
+// 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8 (xterm) or + Super 8 + Hyper 16 +
+// Meta 32 + Caps Lock 64 + Num Lock 128 (kitty) (modifiersFromParameter); it
+// may carry kitty's event type as m:e (1 press, 2 repeat, 3 release, which
+// is skipped). What arrives right behind a key is sorted by InputSorter.
+//
+//   byte 00-7F            that character (Ctrl+C is 3,        ground
+//                         Esc alone is 27)
+//   UTF-8 sequence        that character; an overlong one, a  ground, inUtf8
+//                         surrogate or one past U+10FFFF is
+//                         U+FFFD; one cut short by another
+//                         byte is dropped and that byte read
+//                         afresh; one cut short by a pause
+//                         is its lead byte as Latin-1
+//   byte 80-C1, F5-FF     that byte as a Latin-1 character    ground
+//   ESC, then nothing     Esc, once the Esc delay (25 ms)     timeOut
+//                         has passed
+//   ESC key               that key with Alt                   afterEscape
+//   ESC ESC sequence      that key with Alt                   afterEscape
+//   ESC [ A B C D         Up, Down, Right, Left               letterKey, finals
+//   ESC [ H F E G         Home, End, keypad 5, keypad 5
+//   ESC [ Z               Shift+Tab
+//   ESC [ P Q R S         F1-F4
+//                         each also ESC [ 1 ; m A; and for A-D, H, F the
+//                         older ESC [ m A (m 2-16)
+//   ESC O A-D H F E G P-S  as ESC [ with that letter,         inSs3, finals
+//                         also ESC O m A, ESC O 1 ; m A
+//   ESC O T-Z [           F5-F12 (PuTTY's VT100+; X is F9,    inSs3, vt100PlusFinals
+//                         not the keypad's =)
+//   ESC O j-y M           keypad * + , - . / 0-9, Enter       inSs3, keypadFinals
+//                         (characters)
+//   ESC [ n ~             1 7 Home, 2 Insert, 3 Delete, 4 8   numberedKey,
+//                         End, 5 Page Up, 6 Page Down, 11-15  vt220Numbers
+//                         F1-F5 (13 is kitty's F3), 17-21
+//                         F6-F10, 23 24 F11 F12, 25 26 28 29
+//                         31-34 Shift+F3-F10; ESC [ n ; m ~
+//   ESC [ n $ ^ @         the same keys with Shift, Ctrl,     inCsi, numberedKey
+//                         Ctrl+Shift (rxvt); $ after more
+//                         than one number is an intermediate
+//   ESC [ a-d             Shift+Up, Down, Right, Left (rxvt)  letterKey, rxvtCsiFinals
+//   ESC O a-d             Ctrl+Up, Down, Right, Left (rxvt)   inSs3, rxvtSs3Finals
+//   ESC [ [ A-E           F1-F5 (Linux console)               inLinuxFunction,
+//                                                             linuxConsoleFinals
+//   ESC [ L N T-X         Insert, F2, F8-F12 (SCO; its other  letterKey, scoFinals
+//                         letters are read as the keys above,
+//                         O as focus), with no number
+//   ESC [ Y e-j           Shift+F1, Shift+F7-F12 (SCO)
+//   ESC [ M, then nothing F1 (SCO), once the Esc delay has    timeOut, scoFinals
+//                         passed
+//   ESC [ c ; m u         the key with code c (fixterms,      keyReport
+//                         xterm's formatOtherKeys 1)
+//   ESC [ c:s:b ; m:e ; t u  the same, kitty's full form: s
+//                         the shifted code, b the base
+//                         layout's, t the text (s alone is used)
+//   ESC [ 27 ; m ; c ~    the same (xterm's modifyOtherKeys)
+//                         A character c is that character: Ctrl gives the
+//                         control character (Ctrl+C 3, Ctrl+Space 0;
+//                         controlCharacter), Shift takes s, Alt is held with
+//                         it; Shift+Tab is Shift+Tab, with Ctrl or Alt too.
+//   ESC [ 57344- u        kitty's own numbers: 57344-57347    keyReport,
+//                         Esc Enter Tab Backspace,            kittyNumbers
+//                         57348-57357 Insert Delete Left
+//                         Right Up Down Page Up Page Down
+//                         Home End, 57364-57398 F1-F35 (F13
+//                         is Shift+F1, F25 Ctrl+F1),
+//                         57399-57416 keypad characters,
+//                         57417-57427 keypad keys
+//   ESC [ v;s;u;d;c;r _   a console key record (Windows           consoleRecord, then
+//                         Terminal's win32-input-mode): virtual   records::KeyDecoder,
+//                         key v, character u (UTF-16), d 1 down   virtualKeys
+//                         0 up, control keys c; read as the
+//                         console's records are, below (an
+//                         empty field is 0; s, r unused)
+//
+// Consumed and skipped, ending no wait:
+//
+//   ESC [ M and three bytes           X10 mouse                 finishCsi
+//   ESC [ I, ESC [ O                  focus                     letterKey
+//   CSI with a private marker < = > ? or an intermediate        finishCsi
+//                                     (SGR mouse, device
+//                                     attributes, kitty's
+//                                     flags, mode reports)
+//   ESC [ 200 ~ ... ESC [ 201 ~       a bracketed paste, whole  finishCsi, inPaste
+//   ESC ] ... BEL or ESC \            OSC: a reply such as a    inString,
+//                                     colour report             inStringEscape
+//   ESC P, X, ^, _ ... ESC \          DCS, SOS, PM, APC
+//   ESC [ c ; m u with c 57358-57363, 57428-57454 (lock,        keyReport
+//                                     modifier and media keys
+//                                     alone), releases, and
+//                                     every other complete CSI
+//
+// A sequence left unfinished when the Esc delay passes is dropped, except
+// ESC [, ESC O, ESC ], ESC P, ESC X, ESC ^, ESC _ alone, which are Alt with
+// that key (timeOut). A string or paste that pauses for 500 ms is dropped;
+// one cut by a byte that cannot be part of it (a control key, ESC and
+// anything but \) is dropped and that byte read afresh, so no key is
+// swallowed (abandon, inString).
+
 namespace terminal::bytes {
 
 // How long a lone Esc waits to see whether a sequence follows it: long enough
@@ -18,8 +118,8 @@ inline constexpr int stringPauseMilliseconds = 500;
 inline constexpr int noTimeLimit = -1;
 
 // Turns the bytes a terminal sends into key presses, one byte at a time, as
-// terminal.h lists them; key_tables.h names the keys. It does no I/O and
-// knows no clock: the caller feeds each byte as it arrives and calls
+// listed above; key_tables.h names the keys. It does no I/O and knows no
+// clock: the caller feeds each byte as it arrives and calls
 // timeOut() when timeLimit() has passed with no byte. Every call yields at
 // most one key, and a key always leaves the decoder idle, so a wait that
 // stops at the first key has read nothing of the next one. What is not a key

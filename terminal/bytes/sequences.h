@@ -22,7 +22,13 @@
 //                pop that mode
 //
 // The last four only to a terminal that answered the first two as kitty's
-// keyboard protocol says (ProtocolProbe).
+// keyboard protocol says (ProtocolProbe). The replies ESC [ ? flags u,
+// ESC [ ? attributes c and ESC [ row ; column R are kept out of the keys and
+// the reads until the last of them has come, or for a second after asking
+// from a terminal that sends none; what was typed around them is kept, in
+// order. The first ESC [ n ; m R before the position report has come is
+// taken for it, so a modified F3 (ESC [ 1 ; m R) typed in that instant is
+// lost; after it, each is F3 again.
 namespace terminal::bytes {
 
 inline constexpr unsigned char esc = 0x1B;

@@ -5,6 +5,35 @@
 #include <cstdint>
 #include <optional>
 
+// The console's key records come from ReadConsoleInputW on Windows
+// (windows/terminal_device.cc), and as text from Windows Terminal's
+// win32-input-mode to a program anywhere (bytes/key_decoder.cc,
+// consoleRecord). What a wait makes of them, and where: key_decoder.cc
+// (KeyDecoder::), then key_tables.cc, with the modifiers from the
+// control-key state (modifiersHeld):
+//
+//   key-down with a character    that character; a surrogate   typed, codePoint
+//                                pair is one
+//   VK_ESCAPE                    Esc, 27, with or without a    typed
+//                                character
+//   Alt (no Ctrl) with one       that character with Alt       typed
+//   Alt and Ctrl (AltGr) with    that character                typed
+//   one
+//   VK_TAB with Shift            Shift+Tab, with Ctrl or Alt   feed
+//                                too, with or without a
+//                                character
+//   VK_UP DOWN RIGHT LEFT HOME END PRIOR NEXT INSERT DELETE    feed, virtualKeys
+//   CLEAR                        Up ... Page Up, Page Down,
+//                                Insert, Delete, keypad 5
+//   VK_F1-VK_F12, VK_F13-VK_F24  F1-F12, Shift+F1-F12          feed, virtualKeys
+//   release of VK_MENU with a    the character typed as Alt    feed, typed
+//   character                    and its number on the keypad
+//
+// Skipped: key-ups, mouse, window-size, menu and focus records, keypad digits
+// held with Alt (a character's number being typed; isAltNumberEntry), and
+// every other key without a character (Shift, Ctrl, Alt, the Windows and lock
+// keys alone).
+
 namespace terminal::records {
 
 // What a wait looks at in one console input record, copied out of it so that
@@ -19,10 +48,10 @@ struct ConsoleRecord {
 };
 
 // Turns console input records into key presses, one record at a time, as
-// terminal.h lists them. It does no I/O: the caller feeds each record as it
-// is read. A record yields at most one key; the others (releases, mouse,
-// window, focus and menu records, Shift, Ctrl or Alt alone, the first half
-// of a surrogate pair) yield nothing.
+// listed above. It does no I/O: the caller feeds each record as it is read.
+// A record yields at most one key; the others (releases, mouse, window,
+// focus and menu records, Shift, Ctrl or Alt alone, the first half of a
+// surrogate pair) yield nothing.
 class KeyDecoder {
 public:
   std::optional<Key> feed(const ConsoleRecord &record);
