@@ -68,6 +68,11 @@ class PidNamespace(unittest.TestCase):
         self.assertEqual(self.shell.stty(), self.line_mode)
 
     def test_started_in_the_background_it_waits_untouched_and_kill_ends_it(self):
+        if os.environ.get("FURNITURE_RUNNER"):
+            # bash sends SIGTERM, then SIGCONT; the kernel hands the program
+            # SIGTERM first, but valgrind may hand it SIGCONT first, and the
+            # program, still in the background, stops the rest of its job again.
+            self.skipTest("limitation: under a runner the order of bash's SIGTERM and SIGCONT may change")
         self.start_in_the_background()
         self.shell.command("kill %1")
         self.shell.wait_until_gone()
