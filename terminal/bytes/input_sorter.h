@@ -43,10 +43,12 @@ public:
   // The questions have just been written: waits until the probe has
   // decided, with what is typed meanwhile kept.
   ProtocolProbe::Answer awaitAnswer();
-  // One key press for a wait; empty if the terminal fails. Replies that may
-  // still come are waited for and taken in first.
+  // One key press for a wait; empty if the terminal fails. Before it
+  // returns, replies that may still come are waited for, and what has
+  // already arrived behind the key that is no key press is taken in.
   std::optional<Key> nextKey();
-  // What is kept for the reads, which is then kept no more.
+  // What is kept for what reads next, which the next wait no longer gets:
+  // for the line reads, when they read this terminal.
   std::string takeTypedAhead();
   // Waits until no reply can come any more, taking in what does.
   void takeInLateReplies();
