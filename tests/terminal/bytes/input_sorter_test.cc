@@ -133,6 +133,13 @@ const Case cases[] = {
      {{1, "\x1b"}, {209, "x"}},
      {{ch(27), "x", 1000}},
      ""},
+    // The replies' time ends at 1000 ms, within the string's pause: no pause of the string's.
+    {"a_string_pausing_as_the_replies_time_ends_stays_whole",
+     asked,
+     fromIt,
+     {{900, "\x1b]11;rgb:0000/0000/0000"}, {200, "\x07"}, {10, "k"}},
+     {{ch('k'), "", 1110}},
+     ""},
     {"a_release_behind_a_press_is_the_waits",
      asked,
      fromIt,
