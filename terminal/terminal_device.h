@@ -4,8 +4,14 @@
 // TerminalDevice, each of the shape that KeyDevice names.
 #ifdef _WIN32
 #include "terminal/windows/terminal_device.h"
+namespace terminal {
+using windows::TerminalDevice;
+} // namespace terminal
 #else
 #include "terminal/posix/terminal_device.h"
+namespace terminal {
+using posix::TerminalDevice;
+} // namespace terminal
 #endif
 
 #include "terminal/keys.h"
@@ -29,11 +35,6 @@ concept KeyDevice = std::constructible_from<Device, BufferedInput &> && requires
   { device.readKey() } -> std::same_as<std::optional<Key>>;
 };
 
-#ifdef _WIN32
-using windows::TerminalDevice;
-#else
-using posix::TerminalDevice;
-#endif
 static_assert(KeyDevice<TerminalDevice>);
 
 } // namespace terminal

@@ -28,35 +28,19 @@ void PrintTo(const Outcome &outcome, std::ostream *out) {
 }
 
 // Plays the pieces to a probe as the start-up and the first waits would,
-// keeping its own clock, until no reply can come any more.
+// until no reply can come any more and every byte is read.
 Outcome play(const std::vector<Piece> &pieces) {
+  using terminal::bytes::Arrival;
   terminal::bytes::ProtocolProbe probe;
+  Timeline terminal(pieces);
   Outcome outcome{Answer::unknown, -1, ""};
-  int now = 0;
-  int due = 0;
-  auto note = [&] {
+  while (!probe.settled() || !terminal.unread().empty()) {
+    const Arrival arrival = terminal.readByte(probe.timeLimit(terminal.nowMs()));
+    const int now = terminal.nowMs();
+    outcome.typed += arrival.kind == Arrival::Kind::byte ? probe.feed(arrival.byte, now) : probe.timeOut(now);
     if (probe.decided() && outcome.decidedAtMs < 0) {
       outcome = {probe.answer(), now, outcome.typed};
     }
-  };
-  for (const Piece &piece : pieces) {
-    due += piece.afterMs;
-    for (const char byte : piece.bytes) {
-      for (int limit = probe.timeLimit(now); limit != terminal::bytes::noTimeLimit && now + limit < due;
-           limit = probe.timeLimit(now)) {
-        now += limit;
-        outcome.typed += probe.timeOut(now);
-        note();
-      }
-      now = std::max(now, due);
-      outcome.typed += probe.feed(static_cast<unsigned char>(byte), now);
-      note();
-    }
-  }
-  while (!probe.settled()) {
-    now += probe.timeLimit(now);
-    outcome.typed += probe.timeOut(now);
-    note();
   }
   return outcome;
 }
