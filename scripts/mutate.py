@@ -1,15 +1,20 @@
 """A small mutation pass: changes the program one token at a time, rebuilds,
 and runs the fast suites, to find behaviour no test holds.
 
-    python3 scripts/mutate.py [--build build-gcc] [--shard K/N] [--jobs J]
+    python3 scripts/mutate.py [--suite gcc|windows] [--shard K/N] [--jobs J]
                               [--only LOG] [FILE...]
 
 Runs in a checkout of its own, which it restores: give it a clone, not the
-tree you work in. For each mutant: an incremental build of the GCC preset
-(a mutant that does not build is not counted), the unit tests, then, if they
-pass, the pseudo-terminal tests and the real shells' job-control tests. Prints each survivor and the totals; a
-survivor is either a behaviour no test holds or a change that alters
-nothing (an equivalent mutant), which only reading it can tell.
+tree you work in. For each mutant of the code every platform builds
+(--suite gcc): an incremental build of the GCC preset (a mutant that does
+not build is not counted), the unit tests, then, if they pass, the
+pseudo-terminal tests and the real shells' job-control tests. For each
+mutant of the Windows console's own files (--suite windows): an incremental
+build of the Windows preset, then its tests under Wine, which the Windows
+build's preset must have been configured for. Prints each mutant's outcome
+as it comes and the totals; a survivor is either a behaviour no test holds
+or a change that alters nothing (an equivalent mutant), which only reading
+it can tell.
 Not part of CI: a full pass takes hours. --shard K/N takes the Kth of N
 equal shares, so that N clones can share a pass (one share alone is a
 sample); --only LOG takes just the
@@ -25,8 +30,22 @@ import subprocess
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
-DEFAULT_FILES = sorted(file for folder in ("dialogue", "terminal", "terminal/bytes", "terminal/records", "terminal/posix")
-                       for file in glob.glob(f"{folder}/*.cc", root_dir=ROOT))
+
+
+def sources(*folders):
+    return sorted(file for folder in folders for file in glob.glob(f"{folder}/*.cc", root_dir=ROOT))
+
+
+# Each suite: its build folder, the files it mutates, and its checks in the
+# order they run, the quickest first; {build} and {jobs} are filled in.
+SUITES = {
+    "gcc": ("build-gcc",
+            sources("dialogue", "terminal", "terminal/bytes", "terminal/records", "terminal/posix"),
+            ["{build}/tests/unit_tests --gtest_brief=1",
+             "ctest --test-dir {build} -L '^e2e$' -LE terminals -j {jobs} --timeout 120"]),
+    "windows": ("build-windows", sources("terminal/windows"),
+                ["ctest --test-dir {build} --stop-on-failure --timeout 600"]),
+}
 # Each: a pattern and what it becomes. Applied one match at a time.
 OPERATORS = [
     (r"==", "!="), (r"!=", "=="),
@@ -66,28 +85,26 @@ def run(command, timeout):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--build", default="build-gcc")
+    parser.add_argument("--suite", choices=SUITES, default="gcc")
     parser.add_argument("--shard", default="0/1", help="K/N: take the Kth of N shares (K from 0)")
     parser.add_argument("--only", help="a log of an earlier run: take only its survivors")
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
-    parser.add_argument("--e2e", default="ctest --test-dir {build} -L '^e2e$' -LE terminals -j {jobs} "
-                                           "--timeout 120", help="the pseudo-terminal tests' shell command")
-    parser.add_argument("files", nargs="*", default=DEFAULT_FILES)
+    parser.add_argument("files", nargs="*")
     options = parser.parse_args()
-    build = ["cmake", "--build", options.build]
-    unit = [os.path.join(options.build, "tests", "unit_tests"), "--gtest_brief=1"]
-    e2e = options.e2e.format(build=options.build, jobs=options.jobs)
+    folder, files, checks = SUITES[options.suite]
+    build = ["cmake", "--build", folder]
+    checks = [check.format(build=folder, jobs=options.jobs) for check in checks]
     shard, shares = (int(part) for part in options.shard.split("/"))
     wanted = None
     if options.only:
         with open(options.only) as log:
             survivors = (line[len("survived "):].split(": ", 1) for line in log if line.startswith("survived "))
             wanted = {(place.rsplit(":", 1)[0], key.strip()) for place, key in survivors}
-    if not run(build, 600) or not run(unit, 120):
+    if not run(build, 600) or not all(run(check, 900) for check in checks):
         sys.exit("the unmutated program must build and pass first")
     counts = {"killed": 0, "survived": 0, "not built": 0}
     index = 0
-    for path in options.files:
+    for path in options.files or files:
         with open(os.path.join(ROOT, path)) as file:
             original = file.read()
         try:
@@ -101,11 +118,11 @@ def main():
                     file.write("\n".join(lines))
                 if not run(build, 600):
                     outcome = "not built"
-                elif not run(unit, 120) or not run(e2e, 900):
+                elif not all(run(check, 900) for check in checks):
                     outcome = "killed"
                 else:
                     outcome = "survived"
-                    print(f"survived {path}:{number + 1}: {change}: {lines[number].strip()}", flush=True)
+                print(f"{outcome} {path}:{number + 1}: {change}: {lines[number].strip()}", flush=True)
                 counts[outcome] += 1
         finally:
             with open(os.path.join(ROOT, path), "w") as file:
