@@ -26,6 +26,7 @@ import argparse
 import glob
 import os
 import re
+import signal
 import subprocess
 import sys
 
@@ -37,14 +38,15 @@ def sources(*folders):
 
 
 # Each suite: its build folder, the files it mutates, and its checks in the
-# order they run, the quickest first; {build} and {jobs} are filled in.
+# order they run, the quickest first, each with its time limit in seconds;
+# {build} and {jobs} are filled in.
 SUITES = {
     "gcc": ("build-gcc",
             sources("dialogue", "terminal", "terminal/bytes", "terminal/records", "terminal/posix"),
-            ["{build}/tests/unit_tests --gtest_brief=1",
-             "ctest --test-dir {build} -L '^e2e$' -LE terminals -j {jobs} --timeout 120"]),
+            [("{build}/tests/unit_tests --gtest_brief=1", 120),
+             ("ctest --test-dir {build} -L '^e2e$' -LE terminals -j {jobs} --timeout 120", 900)]),
     "windows": ("build-windows", sources("terminal/windows"),
-                ["ctest --test-dir {build} --stop-on-failure --timeout 600"]),
+                [("ctest --test-dir {build} --stop-on-failure --timeout 600", 3600)]),
 }
 # Each: a pattern and what it becomes. Applied one match at a time.
 OPERATORS = [
@@ -76,11 +78,16 @@ def mutants(path):
 
 
 def run(command, timeout):
-    try:
-        return subprocess.run(command, cwd=ROOT, capture_output=True, timeout=timeout,
-                              shell=isinstance(command, str)).returncode == 0
-    except subprocess.TimeoutExpired:
-        return False
+    # A mutant may loop for ever; its own session lets the whole tree of
+    # processes go at the time limit, the shell's children with it.
+    with subprocess.Popen(command, cwd=ROOT, shell=isinstance(command, str), start_new_session=True,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as process:
+        try:
+            return process.wait(timeout) == 0
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            return False
 
 
 def main():
@@ -91,16 +98,18 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("files", nargs="*")
     options = parser.parse_args()
+    # Stopped by a signal, the pass still puts back the file it changed.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
     folder, files, checks = SUITES[options.suite]
     build = ["cmake", "--build", folder]
-    checks = [check.format(build=folder, jobs=options.jobs) for check in checks]
+    checks = [(check.format(build=folder, jobs=options.jobs), limit) for check, limit in checks]
     shard, shares = (int(part) for part in options.shard.split("/"))
     wanted = None
     if options.only:
         with open(options.only) as log:
             survivors = (line[len("survived "):].split(": ", 1) for line in log if line.startswith("survived "))
             wanted = {(place.rsplit(":", 1)[0], key.strip()) for place, key in survivors}
-    if not run(build, 600) or not all(run(check, 900) for check in checks):
+    if not run(build, 600) or not all(run(check, limit) for check, limit in checks):
         sys.exit("the unmutated program must build and pass first")
     counts = {"killed": 0, "survived": 0, "not built": 0}
     index = 0
@@ -118,7 +127,7 @@ def main():
                     file.write("\n".join(lines))
                 if not run(build, 600):
                     outcome = "not built"
-                elif not all(run(check, 900) for check in checks):
+                elif not all(run(check, limit) for check, limit in checks):
                     outcome = "killed"
                 else:
                     outcome = "survived"
