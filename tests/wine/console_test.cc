@@ -6,7 +6,7 @@
 //
 //   console_test          every check
 //   console_test mode     prints the console's input mode, for a harness
-//   console_test wait     waits for a key, for the Ctrl+Break check
+//   console_test wait     waits for a key, for the console events' checks
 
 #include "terminal/controlling_terminal.h"
 #include "terminal/descriptor_io.h"
@@ -18,7 +18,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -221,24 +220,41 @@ int printMode() {
   return 0;
 }
 
-// The program's own wait, in a process of its own for the console's
-// Ctrl+Break to end.
+// The program's own wait, in a process of its own for a console event to
+// reach; its status says whether the wait ended, taking the event as its key.
+constexpr int waitEnded = 3;
+
 int waitForever() {
   terminal::BufferedInput input(terminal::standardInput); // left alone: the console is asked nothing
   terminal::ControllingTerminal terminal(input);
   terminal.waitForKey();
-  std::printf("the wait ended\n");
-  return 0;
+  return waitEnded;
 }
 
-std::atomic<bool> survived{false};
-
-BOOL WINAPI survive(DWORD /*event*/) {
-  survived = true;
-  return TRUE;
+// Raises a console event in one process, as the console raises it in each of
+// its own: kernel32's CtrlRoutine on a new thread there. Wine's console makes
+// no Ctrl+Break of its own, but runs the handlers for this one as Windows does.
+bool raiseIn(HANDLE process, DWORD event) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the routine is known only by name
+  auto *const routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine")));
+  if (routine == nullptr) {
+    return false;
+  }
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the thread's argument is the event's number
+  HANDLE thread = CreateRemoteThread(process, nullptr, 0, routine, reinterpret_cast<void *>(ULONG_PTR{event}), 0,
+                                     nullptr);
+  if (thread == nullptr) {
+    return false;
+  }
+  CloseHandle(thread);
+  return true;
 }
 
-void checkCtrlBreak(Checks &checks, HANDLE console) {
+// A wait in a process of its own, and a console event raised there once it
+// holds the input: Ctrl+C is the wait's key, Ctrl+Break ends the program at
+// the wait; either way the input mode is as before.
+void checkEventAtAWait(Checks &checks, HANDLE console, const std::string &name, DWORD event, bool isTheKey) {
   FlushConsoleInputBuffer(console);
   DWORD before = 0;
   GetConsoleMode(console, &before);
@@ -248,7 +264,7 @@ void checkCtrlBreak(Checks &checks, HANDLE console) {
   PROCESS_INFORMATION child{};
   if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                      &child) == 0) {
-    checks.expect(false, "ctrl_break: start the waiting process");
+    checks.expect(false, name + ": start the waiting process");
     return;
   }
   DWORD during = before;
@@ -256,32 +272,25 @@ void checkCtrlBreak(Checks &checks, HANDLE console) {
     Sleep(50);
     GetConsoleMode(console, &during);
   }
-  // To every process of the console; this one survives it by handling it.
-  // Wine raises no Ctrl+Break, only Ctrl+C, which the wait takes as its key:
-  // then the wait ends, and the mode is put back the ordinary way.
-  SetConsoleCtrlHandler(survive, TRUE);
-  const char *sent = "ctrl_break";
-  if (GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0) == 0) {
-    sent = "ctrl_c_event";
-    GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-  }
-  const bool ended = WaitForSingleObject(child.hProcess, 10000) == WAIT_OBJECT_0;
-  if (!ended) {
+  const bool raised = raiseIn(child.hProcess, event);
+  const bool ended = raised && WaitForSingleObject(child.hProcess, 10000) == WAIT_OBJECT_0;
+  DWORD status = 0;
+  if (ended) {
+    GetExitCodeProcess(child.hProcess, &status);
+  } else {
     TerminateProcess(child.hProcess, 1);
+    WaitForSingleObject(child.hProcess, 10000);
   }
   CloseHandle(child.hProcess);
   CloseHandle(child.hThread);
-  // The event reaches this process on a thread of its own, maybe after the
-  // child has ended: only then may the handler go.
-  for (int tries = 0; tries < 200 && !survived; ++tries) {
-    Sleep(50);
-  }
-  SetConsoleCtrlHandler(survive, FALSE);
   DWORD after = 0;
   GetConsoleMode(console, &after);
-  checks.expect(during != before, std::string(sent) + ": the wait switched the input mode");
-  checks.expect(ended, std::string(sent) + ": ended the program");
-  checks.expect(after == before, std::string(sent) + ": input mode as before");
+  checks.expect(during != before, name + ": the wait switched the input mode");
+  checks.expect(raised, name + ": raised in the waiting process");
+  checks.expect(ended, name + ": ended the program");
+  checks.expect(ended && (status == waitEnded) == isTheKey,
+                name + (isTheKey ? ": taken as the wait's key" : ": ended the program at the wait, not as its key"));
+  checks.expect(after == before, name + ": input mode as before");
 }
 
 } // namespace
@@ -304,7 +313,8 @@ int main(int argc, char **argv) {
   for (const Case &tested : cases()) {
     checkWaits(checks, console.get(), tested);
   }
-  checkCtrlBreak(checks, console.get());
+  checkEventAtAWait(checks, console.get(), "ctrl_c_event", CTRL_C_EVENT, true);
+  checkEventAtAWait(checks, console.get(), "ctrl_break_event", CTRL_BREAK_EVENT, false);
   checkClear(checks);
   checkEcho(checks);
   return checks.status();

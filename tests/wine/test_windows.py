@@ -254,8 +254,6 @@ class ConsoleRecords(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="furniture-wine-")
         self.addCleanup(shutil.rmtree, folder, True)
         shutil.copy(os.path.join(BUILD, "console_test.exe"), folder)
-        # Not under cmd: the check that ends a wait from outside sends its
-        # event to every process of the console, and cmd would end with it.
         c = WineConsole(["console_test.exe"], folder, stdout_name="checks.txt")
         self.addCleanup(c.close)
         status = c.wait_exit()
@@ -263,6 +261,8 @@ class ConsoleRecords(unittest.TestCase):
         self.assertNotIn("FAILED", checks)
         self.assertIn("ok clear: every cell blank", checks)
         self.assertIn("ok echo: the console shows the word's controls in caret notation", checks)
+        self.assertIn("ok ctrl_c_event: taken as the wait's key", checks)
+        self.assertIn("ok ctrl_break_event: ended the program at the wait, not as its key", checks)
         self.assertEqual(status, 0, checks)
 
 
