@@ -252,8 +252,8 @@ bool raiseIn(HANDLE process, DWORD event) {
 }
 
 // A wait in a process of its own, and a console event raised there once it
-// holds the input: Ctrl+C is the wait's key, Ctrl+Break ends the program at
-// the wait; either way the input mode is as before.
+// holds the input: Ctrl+C is the wait's key, Ctrl+Break and the window's
+// closing end the program at the wait; either way the input mode is as before.
 void checkEventAtAWait(Checks &checks, HANDLE console, const std::string &name, DWORD event, bool isTheKey) {
   FlushConsoleInputBuffer(console);
   DWORD before = 0;
@@ -315,6 +315,7 @@ int main(int argc, char **argv) {
   }
   checkEventAtAWait(checks, console.get(), "ctrl_c_event", CTRL_C_EVENT, true);
   checkEventAtAWait(checks, console.get(), "ctrl_break_event", CTRL_BREAK_EVENT, false);
+  checkEventAtAWait(checks, console.get(), "close_event", CTRL_CLOSE_EVENT, false);
   checkClear(checks);
   checkEcho(checks);
   return checks.status();
