@@ -28,6 +28,15 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def wakeups(pid):
+    """How many times a process has slept and woken so far, over its threads."""
+    count = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/status") as status:
+            count += sum(int(line.split()[1]) for line in status if line.startswith("voluntary_ctxt_switches"))
+    return count
+
+
 class Case(unittest.TestCase):
     def start(self, **options):
         session = Session(**options)
@@ -124,6 +133,22 @@ class Waits(Case):
         s.enter_line("3")
         s.expect(WRONG)
         self.assert_waiting(s)
+
+    def test_a_wait_with_nothing_typed_sleeps_until_a_key(self):
+        # Nothing held back means no timer: a wait wakes for a key alone, at
+        # the first wait once the replies are in and at the later ones.
+        if os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: a runner wakes the program on its own")
+        s = self.start()
+        for shown, answer in [(MENU, "3"), (WRONG, "no")]:
+            s.expect(shown)
+            s.wait_for_mode(raw=True)
+            before = wakeups(s.program_pid)
+            self.assertTrue(s.quiet_for(0.5))
+            self.assertLessEqual(wakeups(s.program_pid) - before, 2, "the wait woke with nothing typed")
+            s.press(b"k")
+            s.enter_line(answer)
+        self.assertEqual(s.wait_exit(), 0)
 
     def test_terminal_beyond_what_select_can_watch_is_asked_nothing_and_does_not_wait(self):
         def crowd_the_descriptors():  # the terminal will open past FD_SETSIZE (1024)
