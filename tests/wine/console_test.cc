@@ -235,15 +235,14 @@ int waitForever() {
 // its own: kernel32's CtrlRoutine on a new thread there. Wine's console makes
 // no Ctrl+Break of its own, but runs the handlers for this one as Windows does.
 bool raiseIn(HANDLE process, DWORD event) {
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the routine is known only by name
   auto *const routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine")));
   if (routine == nullptr) {
     return false;
   }
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the thread's argument is the event's number
-  HANDLE thread = CreateRemoteThread(process, nullptr, 0, routine, reinterpret_cast<void *>(ULONG_PTR{event}), 0,
-                                     nullptr);
+  HANDLE thread = CreateRemoteThread(process, nullptr, 0, routine, reinterpret_cast<void *>(ULONG_PTR{event}),
+                                     0, nullptr);
   if (thread == nullptr) {
     return false;
   }
@@ -288,8 +287,9 @@ void checkEventAtAWait(Checks &checks, HANDLE console, const std::string &name, 
   checks.expect(during != before, name + ": the wait switched the input mode");
   checks.expect(raised, name + ": raised in the waiting process");
   checks.expect(ended, name + ": ended the program");
-  checks.expect(ended && (status == waitEnded) == isTheKey,
-                name + (isTheKey ? ": taken as the wait's key" : ": ended the program at the wait, not as its key"));
+  checks.expect(
+      ended && (status == waitEnded) == isTheKey,
+      name + (isTheKey ? ": taken as the wait's key" : ": ended the program at the wait, not as its key"));
   checks.expect(after == before, name + ": input mode as before");
 }
 
