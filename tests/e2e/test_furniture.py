@@ -810,7 +810,9 @@ class StreamFaults(Case):
             if address_space:
                 resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
 
-        with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        # Unbuffered: once the program has ended, no bytes are left over for
+        # closing its input to write into a broken pipe.
+        with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0,
                               start_new_session=True, preexec_fn=limit, env=dict(os.environ, TERM="xterm")) as program:
             def feed():
                 try:
