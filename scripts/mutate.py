@@ -90,6 +90,10 @@ def run(command, timeout):
             return False
 
 
+def passes(checks):
+    return all(run(check, limit) for check, limit in checks)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--suite", choices=SUITES, default="gcc")
@@ -109,7 +113,7 @@ def main():
         with open(options.only) as log:
             survivors = (line[len("survived "):].split(": ", 1) for line in log if line.startswith("survived "))
             wanted = {(place.rsplit(":", 1)[0], key.strip()) for place, key in survivors}
-    if not run(build, 600) or not all(run(check, limit) for check, limit in checks):
+    if not run(build, 600) or not passes(checks):
         sys.exit("the unmutated program must build and pass first")
     counts = {"killed": 0, "survived": 0, "not built": 0}
     index = 0
@@ -127,7 +131,7 @@ def main():
                     file.write("\n".join(lines))
                 if not run(build, 600):
                     outcome = "not built"
-                elif not all(run(check, limit) for check, limit in checks):
+                elif not passes(checks):
                     outcome = "killed"
                 else:
                     outcome = "survived"
