@@ -39,6 +39,11 @@ def setUpModule():
     lacking = [tool for tool in ("Xvfb", "xdotool", "setxkbmap") if not shutil.which(tool)]
     if lacking or not os.access(WINE, os.X_OK) or not os.path.exists(os.path.join(BUILD, "furniture.exe")):
         raise unittest.SkipTest("needs wine64, the Windows build, Xvfb, xdotool and setxkbmap")
+    # A Wine session that the tests without a display left running keeps its
+    # desktop, made with no display, and no window opens on it: end it first.
+    wineserver = os.path.join(os.path.dirname(WINE), "wineserver")
+    subprocess.run([wineserver, "-k"], env=ENVIRONMENT, capture_output=True, timeout=60, check=False)
+    subprocess.run([wineserver, "-w"], env=ENVIRONMENT, capture_output=True, timeout=60, check=False)
     display = Display(reset=False)  # keeps the layout set below when the last window goes
     # German: AltGr and dead keys. Each Wine process takes the layout in force when it starts.
     subprocess.run(["setxkbmap", "-display", display.name, "de"], check=True)
