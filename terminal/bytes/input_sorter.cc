@@ -52,24 +52,29 @@ InputSorter::Heard InputSorter::listen(int timeLimit) {
 }
 
 // The next byte for a wait: first what was typed while the program asked,
-// then the terminal's, with replies kept out while they may still come. A
-// time limit after a byte from typedAhead_ runs from when that byte came, so
-// that an Esc the probe kept as the possible start of a reply ends its wait
-// one Esc delay after it was pressed, not two.
+// then the terminal's, with replies kept out while they may still come. The
+// time limit runs from when the wait's last byte came: a byte handed from
+// typedAhead_ came earlier, and the probe's own pauses are part of it, so
+// that a key's bytes are told apart by the same delay at every moment.
 Arrival InputSorter::nextByte(int timeLimit) {
-  if (handedFromTypedAhead_ && typedAhead_.empty() && timeLimit != noTimeLimit) {
-    timeLimit = std::max(0, timeLimit - millisecondsSince(lastArrival_));
-  }
+  const std::chrono::nanoseconds from =
+      handedFromTypedAhead_ && typedAhead_.empty() ? lastArrival_ : terminal_.now();
   handedFromTypedAhead_ = false;
+  const auto left = [&] {
+    if (timeLimit == noTimeLimit) {
+      return noTimeLimit;
+    }
+    return std::max(0, timeLimit - millisecondsSince(from));
+  };
   while (typedAhead_.empty()) {
     if (!probing()) {
-      const Arrival arrival = terminal_.readByte(timeLimit);
+      const Arrival arrival = terminal_.readByte(left());
       if (arrival.kind == Arrival::Kind::byte) {
         lastArrival_ = terminal_.now();
       }
       return arrival;
     }
-    const Heard heard = listen(timeLimit);
+    const Heard heard = listen(left());
     if (heard == Heard::failure) {
       return {Arrival::Kind::failed};
     }

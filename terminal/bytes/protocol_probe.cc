@@ -74,6 +74,7 @@ std::string ProtocolProbe::feed(unsigned char byte, int elapsed) {
   const State next = replyAfter(state_, byte);
   if (next != State::typed) {
     maybeReply_ += static_cast<char>(byte);
+    keptAt_ = elapsed;
     state_ = next;
     return {};
   }
@@ -89,15 +90,22 @@ std::string ProtocolProbe::feed(unsigned char byte, int elapsed) {
   }
   if (byte == esc) {
     maybeReply_ = static_cast<char>(byte);
+    keptAt_ = elapsed;
     state_ = State::escape;
     return {};
   }
   return {static_cast<char>(byte)};
 }
 
+// A reply comes in one burst: a pause of the Esc delay within one means it
+// was typed. The answer's time running out is no such pause, so a reply cut
+// there stays one for as long as replies are kept out.
 std::string ProtocolProbe::timeOut(int elapsed) {
   passTime(elapsed);
-  return release(); // a reply comes in one burst: a pause means it was typed
+  if (settled_ || elapsed - keptAt_ >= escDelayMilliseconds) {
+    return release();
+  }
+  return {};
 }
 
 int ProtocolProbe::timeLimit(int elapsed) const {
@@ -106,7 +114,8 @@ int ProtocolProbe::timeLimit(int elapsed) const {
     limit = std::max((decided() ? lateReplyMilliseconds : answerMilliseconds) - elapsed, 0);
   }
   if (!maybeReply_.empty()) {
-    limit = limit == noTimeLimit ? escDelayMilliseconds : std::min(limit, escDelayMilliseconds);
+    const int pauseLeft = std::max(keptAt_ + escDelayMilliseconds - elapsed, 0);
+    limit = limit == noTimeLimit ? pauseLeft : std::min(limit, pauseLeft);
   }
   return limit;
 }

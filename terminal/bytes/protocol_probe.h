@@ -29,7 +29,8 @@ public:
 
   // The typed bytes that this byte lets go of (a reply yields none).
   std::string feed(unsigned char byte, int elapsed);
-  // Called when timeLimit() has passed with no byte; lets go of what it kept.
+  // Called when timeLimit() has passed with no byte; lets go of what it kept
+  // once the Esc delay has passed since its last byte, or replies are over.
   std::string timeOut(int elapsed);
 
   // Milliseconds to wait for the next byte before timeOut().
@@ -54,6 +55,7 @@ private:
 
   State state_ = State::typed;
   std::string maybeReply_; // the start of what may be a reply
+  int keptAt_ = 0;         // when its last byte came
   bool flags_ = false;
   bool flagsThenAttributes_ = false; // the attributes came, after the flags
   bool settled_ = false;

@@ -101,6 +101,13 @@ const Case cases[] = {
     {"attributes_at_201_ms_come_too_late_to_count",
      {{199, "\x1b[?1u"}, {2, "\x1b[?62;c\x1b[1;1R"}},
      {Answer::doesNot, terminal::bytes::answerMilliseconds, ""}},
+    // Over a slow link a reply may come in pieces around the answer's time.
+    {"a_report_cut_at_the_answers_time_stays_a_reply",
+     {{0, "\x1b[?64;1c"}, {190, "\x1b[1;1"}, {20, "R"}},
+     {Answer::doesNot, 200, ""}},
+    {"a_report_that_pauses_for_the_esc_delay_was_typed",
+     {{0, "\x1b[?64;1c"}, {190, "\x1b[1;1"}, {26, "R"}},
+     {Answer::doesNot, 200, "\x1b[1;1R"}},
     {"a_late_reply_is_still_kept_out", {{600, xterm}, {10, "x"}}, {Answer::doesNot, 200, "x"}},
     {"a_reply_past_the_bound_is_typed",
      {{terminal::bytes::lateReplyMilliseconds + 1, "\x1b[?62c"}},
