@@ -1,8 +1,8 @@
 #include "terminal/posix/raw_input.h"
 
-#include "terminal/bytes/sequences.h"
-#include "terminal/descriptor_io.h"
 #include "terminal/posix/terminal_hold.h"
+
+#include <termios.h>
 
 namespace terminal::posix {
 
@@ -18,22 +18,13 @@ termios rawFrom(termios mode) {
 
 } // namespace
 
-RawInput::RawInput(int tty, bool keyboardProtocol) : tty_(tty), keyboardProtocol_(keyboardProtocol) {
+RawInput::RawInput(int tty, bool keyboardProtocol) {
+  termios saved{};
   // Read in the foreground only: in the background it would be the shell's mode.
-  if (tty_ < 0 || !awaitForeground(tty_) || ::tcgetattr(tty_, &saved_) != 0) {
+  if (tty < 0 || !awaitForeground(tty) || ::tcgetattr(tty, &saved) != 0) {
     return;
   }
-  const termios raw = rawFrom(saved_);
-  TerminalHold::beginWait(saved_, raw);
-  // TCSANOW, not TCSAFLUSH: keys typed ahead stay queued.
-  if (::tcsetattr(tty_, TCSANOW, &raw) != 0) {
-    TerminalHold::endWait();
-    return;
-  }
-  if (keyboardProtocol_) {
-    writeAll(tty_, bytes::keyboard::disambiguate);
-  }
-  active_ = true;
+  active_ = TerminalHold::beginWait(saved, rawFrom(saved), keyboardProtocol);
 }
 
 RawInput::~RawInput() { restore(); }
@@ -43,12 +34,7 @@ bool RawInput::restore() {
     return true;
   }
   active_ = false;
-  if (keyboardProtocol_) {
-    writeAll(tty_, bytes::keyboard::classic); // before line input is back, so Ctrl+C interrupts again
-  }
-  const bool restored = ::tcsetattr(tty_, TCSANOW, &saved_) == 0;
-  TerminalHold::endWait();
-  return restored;
+  return TerminalHold::endWait();
 }
 
 } // namespace terminal::posix

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <termios.h>
-
 namespace terminal::posix {
 
 // Holds the terminal in raw input for as long as it lives: no echo, no line
@@ -23,9 +21,6 @@ public:
   bool restore();
 
 private:
-  int tty_;
-  bool keyboardProtocol_;
-  termios saved_{};
   bool active_ = false;
 };
 

@@ -26,8 +26,9 @@ struct OnTerminal {
   int tty = -1;
   bool keyboardProtocol = false; // the terminal speaks it
   bool waiting = false;
-  bool pushed = false; // the program's keyboard mode
-  bool rawSet = false; // the wait's raw input
+  bool disambiguated = false; // the wait asked for kitty's disambiguated keys
+  bool pushed = false;        // the program's keyboard mode
+  bool rawSet = false;        // the wait's raw input
   termios saved{};
   termios raw{};
 };
@@ -118,7 +119,21 @@ bool mayTakeTheTerminal(int tty) {
 }
 
 // These run in signal handlers too: only async-signal-safe calls.
+
+// The program's job is the terminal's foreground job.
+bool holdsTheForeground(int tty) {
+  const pid_t foreground = ::tcgetpgrp(tty);
+  return foreground < 0 || (foreground == 0 ? mayTakeTheTerminal(tty) : foreground == ::getpgrp());
+}
+
+// What the program set is put back only while it has the terminal. Stopped
+// by a signal no handler sees (SIGSTOP) and sent on in the background, it
+// finds the terminal the shell's: setting a mode would be refused for ever,
+// and would be the shell's mode to keep anyway.
 void putBack() {
+  if (!holdsTheForeground(onTerminal.tty)) {
+    return;
+  }
   if (onTerminal.pushed) {
     writeAll(onTerminal.tty, keyboard::pop);
     onTerminal.pushed = false;
@@ -145,10 +160,10 @@ void takeUp() {
   if (onTerminal.waiting) {
     onTerminal.rawSet = ::tcsetattr(onTerminal.tty, TCSANOW, &onTerminal.raw) == 0;
   }
-  if (onTerminal.keyboardProtocol) {
+  if (onTerminal.keyboardProtocol && !onTerminal.pushed) {
     writeAll(onTerminal.tty, keyboard::pushClassic);
     onTerminal.pushed = true;
-    if (onTerminal.waiting) {
+    if (onTerminal.waiting && onTerminal.disambiguated) {
       writeAll(onTerminal.tty, keyboard::disambiguate);
     }
   }
@@ -210,8 +225,7 @@ void removeHandlers() {
 
 bool awaitForeground(int tty) {
   for (;;) {
-    const pid_t foreground = ::tcgetpgrp(tty);
-    if (foreground < 0 || (foreground == 0 ? mayTakeTheTerminal(tty) : foreground == ::getpgrp())) {
+    if (holdsTheForeground(tty)) {
       return true;
     }
     const sig_atomic_t before = continued;
@@ -258,18 +272,33 @@ TerminalHold::~TerminalHold() {
   onTerminal = OnTerminal{};
 }
 
-void TerminalHold::beginWait(const termios &saved, const termios &raw) {
+bool TerminalHold::beginWait(const termios &saved, const termios &raw, bool disambiguate) {
   const BlockedSignals blocked;
+  // TCSANOW, not TCSAFLUSH: keys typed ahead stay queued.
+  if (::tcsetattr(onTerminal.tty, TCSANOW, &raw) != 0) {
+    return false;
+  }
   onTerminal.saved = saved;
   onTerminal.raw = raw;
   onTerminal.waiting = true;
   onTerminal.rawSet = true;
+  onTerminal.disambiguated = disambiguate;
+  if (disambiguate && onTerminal.pushed) {
+    writeAll(onTerminal.tty, keyboard::disambiguate);
+  }
+  return true;
 }
 
-void TerminalHold::endWait() {
+bool TerminalHold::endWait() {
   const BlockedSignals blocked;
+  if (onTerminal.disambiguated && onTerminal.pushed) {
+    writeAll(onTerminal.tty, keyboard::classic); // before line input is back, so Ctrl+C interrupts again
+  }
+  const bool restored = ::tcsetattr(onTerminal.tty, TCSANOW, &onTerminal.saved) == 0;
   onTerminal.waiting = false;
+  onTerminal.disambiguated = false;
   onTerminal.rawSet = false;
+  return restored;
 }
 
 } // namespace terminal::posix

@@ -37,9 +37,14 @@ public:
   // The terminal speaks kitty's keyboard protocol: pushes the program's mode.
   void useKeyboardProtocol() const;
 
-  // A wait has switched the input from `saved` to `raw`, or switched back.
-  static void beginWait(const termios &saved, const termios &raw);
-  static void endWait();
+  // Every change of the terminal's mode for a wait is made here, with the
+  // signals the hold handles blocked throughout, so that a handler never
+  // finds the terminal and what it knows of it out of step. beginWait
+  // switches the input from `saved` to `raw`, with kitty's keys
+  // disambiguated if asked; endWait puts classic keys and `saved` back.
+  // Each is false if the terminal refused the mode.
+  static bool beginWait(const termios &saved, const termios &raw, bool disambiguate);
+  static bool endWait();
 
 private:
   bool taken_ = false;
