@@ -92,16 +92,11 @@ void waitAsIfStopped(sig_atomic_t before) {
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-// Whether this job may set the terminal's mode, where tcgetpgrp cannot say
-// (it answers 0 when the foreground job lies outside the program's PID
-// namespace). Setting the mode the terminal already has changes nothing; from
-// the background the terminal refuses it with SIGTTOU, caught here so that
-// the call is cut short rather than retried for ever.
-bool mayTakeTheTerminal(int tty) {
-  termios mode{};
-  if (::tcgetattr(tty, &mode) != 0) {
-    return true; // no terminal mode to keep from anyone
-  }
+// Sets the terminal's mode with SIGTTOU caught. From the background the
+// terminal refuses it with SIGTTOU, and the call is cut short (false, errno
+// EINTR) rather than retried for ever, as it would be for the first process
+// of a PID namespace, which that signal cannot stop.
+bool setModeUnlessRefused(int tty, const termios &mode) {
   struct sigaction refused {};
   refused.sa_handler = noteRefused;
   sigemptyset(&refused.sa_mask);
@@ -112,10 +107,51 @@ bool mayTakeTheTerminal(int tty) {
   sigaddset(&ttou, SIGTTOU);
   sigset_t mask;
   ::sigprocmask(SIG_UNBLOCK, &ttou, &mask); // blocked, it would let the call through
-  const bool allowed = ::tcsetattr(tty, TCSANOW, &mode) == 0 || errno != EINTR;
+  const bool set = ::tcsetattr(tty, TCSANOW, &mode) == 0;
+  const int error = errno;
   ::sigprocmask(SIG_SETMASK, &mask, nullptr);
   ::sigaction(SIGTTOU, &previous, nullptr);
-  return allowed;
+  errno = error;
+  return set;
+}
+
+// Whether this job may set the terminal's mode, where tcgetpgrp cannot say
+// (it answers 0 when the foreground job lies outside the program's PID
+// namespace). Setting the mode the terminal already has changes nothing.
+bool mayTakeTheTerminal(int tty) {
+  termios mode{};
+  if (::tcgetattr(tty, &mode) != 0) {
+    return true; // no terminal mode to keep from anyone
+  }
+  return setModeUnlessRefused(tty, mode) || errno != EINTR;
+}
+
+// Any other job is stopped by SIGTTOU in the background, and the call goes
+// on once it is in the foreground again.
+bool trySetMode(int tty, const termios &mode) {
+  return isNamespaceInit() ? setModeUnlessRefused(tty, mode) : ::tcsetattr(tty, TCSANOW, &mode) == 0;
+}
+
+// Waits with the ending signals let through, so that the program can still
+// be ended meanwhile (kill %1 sends SIGTERM, then SIGCONT).
+bool awaitForegroundEndably(int tty) {
+  const sigset_t endings = setOf(ending);
+  sigset_t mask;
+  ::sigprocmask(SIG_UNBLOCK, &endings, &mask);
+  const bool foreground = awaitForeground(tty);
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+  return foreground;
+}
+
+// A wait's mode, set from the foreground: refused in the background, it is
+// set once the program is brought back.
+bool setWaitMode(int tty, const termios &mode) {
+  while (!trySetMode(tty, mode)) {
+    if (errno != EINTR || !awaitForegroundEndably(tty)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // These run in signal handlers too: only async-signal-safe calls.
@@ -131,7 +167,15 @@ bool holdsTheForeground(int tty) {
 // finds the terminal the shell's: setting a mode would be refused for ever,
 // and would be the shell's mode to keep anyway.
 void putBack() {
+  if (!onTerminal.pushed && !onTerminal.rawSet) {
+    return;
+  }
   if (!holdsTheForeground(onTerminal.tty)) {
+    if (isNamespaceInit()) {
+      // It learnt so by being refused, which stopped the rest of its job
+      // with SIGTTOU: a stop nobody asked for, undone.
+      (void)::kill(0, SIGCONT);
+    }
     return;
   }
   if (onTerminal.pushed) {
@@ -139,26 +183,18 @@ void putBack() {
     onTerminal.pushed = false;
   }
   if (onTerminal.rawSet) {
-    ::tcsetattr(onTerminal.tty, TCSANOW, &onTerminal.saved);
+    trySetMode(onTerminal.tty, onTerminal.saved);
     onTerminal.rawSet = false;
   }
 }
 
-// After a stop. Waiting in the background for the foreground, the program
-// can still be ended (kill %1 sends SIGTERM, then SIGCONT).
+// After a stop.
 void takeUp() {
-  if (onTerminal.tty < 0) {
-    return;
-  }
-  const sigset_t endings = setOf(ending);
-  ::sigprocmask(SIG_UNBLOCK, &endings, nullptr);
-  const bool foreground = awaitForeground(onTerminal.tty);
-  ::sigprocmask(SIG_BLOCK, &endings, nullptr);
-  if (!foreground) {
+  if (onTerminal.tty < 0 || !awaitForegroundEndably(onTerminal.tty)) {
     return;
   }
   if (onTerminal.waiting) {
-    onTerminal.rawSet = ::tcsetattr(onTerminal.tty, TCSANOW, &onTerminal.raw) == 0;
+    onTerminal.rawSet = trySetMode(onTerminal.tty, onTerminal.raw);
   }
   if (onTerminal.keyboardProtocol && !onTerminal.pushed) {
     writeAll(onTerminal.tty, keyboard::pushClassic);
@@ -275,7 +311,7 @@ TerminalHold::~TerminalHold() {
 bool TerminalHold::beginWait(const termios &saved, const termios &raw, bool disambiguate) {
   const BlockedSignals blocked;
   // TCSANOW, not TCSAFLUSH: keys typed ahead stay queued.
-  if (::tcsetattr(onTerminal.tty, TCSANOW, &raw) != 0) {
+  if (!setWaitMode(onTerminal.tty, raw)) {
     return false;
   }
   onTerminal.saved = saved;
@@ -294,7 +330,7 @@ bool TerminalHold::endWait() {
   if (onTerminal.disambiguated && onTerminal.pushed) {
     writeAll(onTerminal.tty, keyboard::classic); // before line input is back, so Ctrl+C interrupts again
   }
-  const bool restored = ::tcsetattr(onTerminal.tty, TCSANOW, &onTerminal.saved) == 0;
+  const bool restored = setWaitMode(onTerminal.tty, onTerminal.saved);
   onTerminal.waiting = false;
   onTerminal.disambiguated = false;
   onTerminal.rawSet = false;

@@ -88,6 +88,32 @@ class PidNamespace(unittest.TestCase):
         self.shell.wait_until_waiting()
         self.wrong_number_then_no()
 
+    def test_stopped_by_sigstop_at_a_wait_then_bg_kill_ends_it_and_leaves_the_terminal_to_the_shell(self):
+        # SIGSTOP is seen by no handler: sent on with bg, the program waits
+        # in the background in its raw mode, which the shell has replaced
+        # with its own. Ended there, it must not set a mode the terminal refuses.
+        self.shell.command(" ".join(UNSHARE + COMMAND))
+        self.shell.find_program()
+        self.shell.wait_until_waiting()
+        self.shell.type(b"k")
+        self.shell.wait_until_reading()
+        self.shell.type(b"3" + ENTER)
+        self.shell.expect(WRONG.lstrip("\n"))
+        self.shell.wait_until_waiting()  # the second wait, with the replies' time long over
+        os.killpg(os.getpgid(self.shell.program), signal.SIGSTOP)
+        self.shell.expect("Stopped")
+        self.shell.expect(PROMPT)
+        self.shell.command("bg")
+        self.shell.expect(PROMPT)
+        _poll(lambda: self.shell._state() == "S", "the program asleep in the background")
+        self.shell.command("kill %1")
+        self.shell.wait_until_gone()
+        self.shell.command("jobs; echo done")
+        self.shell.expect("Exit 143")
+        self.shell.expect("done")
+        self.shell.expect(PROMPT)
+        self.assertEqual(self.shell.stty(), self.line_mode)
+
     def test_stopped_at_a_read_the_shell_sees_the_job_stopped_and_fg_takes_the_read_up(self):
         # Its own SIGTSTP cannot stop the program: it stops the rest of its
         # job, so that the shell sees the job stopped, and waits as if
