@@ -7,6 +7,7 @@ import resource
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import termios
@@ -17,8 +18,23 @@ import unittest
 from dialogue_texts import (BOOKSHELF_PRICE, BOOKSHELF_SHOWN, CHAIR_ASKED, CHAIR_PRICE, CHAIR_SHOWN, COLOUR, CONTINUE,
                             DIMENSIONS, HEIGHT, LENGTH, MENU, QUANTITY, TOTAL, WIDTH, WRONG, bookshelf_shown,
                             chair_shown)
-from pty_session import ANSWERS, BINARY, CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, ENTER, POP, PUSH, QUERY, Session
+from pty_session import (ANSWERS, BINARY, CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, ENTER, KEYBOARD_MODES, POP, PUSH, QUERY,
+                         Session)
 BLOCK_CHECK = 0.4  # long enough that a wait which does not block would have moved on
+
+
+def dynamically_linked(path):
+    """The program names a dynamic loader (an ELF PT_INTERP entry), so a
+    library can be preloaded into it."""
+    with open(path, "rb") as elf:
+        header = elf.read(64)
+        wide = header[4] == 2
+        order = "<" if header[5] == 1 else ">"
+        offset, = struct.unpack_from(order + ("Q" if wide else "I"), header, 0x20 if wide else 0x1C)
+        size, count = struct.unpack_from(order + "HH", header, 0x36 if wide else 0x2A)
+        elf.seek(offset)
+        table = elf.read(size * count)
+    return any(struct.unpack_from(order + "I", table, size * entry)[0] == 3 for entry in range(count))
 
 
 def cpu_seconds(pid):
@@ -879,6 +895,29 @@ class JobControl(Case):
                 self.assertEqual(stack, [PUSH, POP] * pairs, "each stop pops the mode it pushed, each fg pushes it")
                 self.assert_mode_restored(s)
                 s.close()
+
+    def test_a_stop_at_the_very_end_of_a_wait_leaves_line_input_and_classic_keys_after_fg(self):
+        # SIGTSTP raised in the program right after the wait has put line
+        # input back, before the wait is over: after fg the read that follows
+        # must have line input and kitty's classic keys, not the wait's.
+        if not dynamically_linked(BINARY):
+            self.skipTest("limitation: a static program takes no preloaded library")
+        s = self.start(job_control="foreground", answers="kitty",
+                       env={"LD_PRELOAD": os.environ["FURNITURE_STOP_SHIM"], "FURNITURE_STOP_AT_LINE_INPUT": "2"})
+        s.expect(MENU)
+        s.wait_for_mode(raw=True)
+        s.wait_for_written(DISAMBIGUATE)
+        s.press(b"k")  # its first switch back was the questions' end; this is the wait's
+        s.wait_until_stopped()
+        self.assert_mode_restored(s)
+        s.fg()
+        s.wait_until_reading_input()
+        self.assert_mode_restored(s)
+        s.drain()
+        keyboard = re.findall("|".join(map(re.escape, KEYBOARD_MODES)), s.written)
+        self.assertEqual(keyboard[-1], PUSH, "the program's mode pushed again, with classic keys")
+        s.enter_line("1")
+        s.expect(LENGTH)
 
     def test_after_a_stop_at_a_wait_the_wait_has_exactly_its_raw_mode_again(self):
         s = self.start(job_control="foreground")
