@@ -125,6 +125,8 @@ const Case ss3[] = {
     {"ss3_modifier_with_a_zero", {{0, "\x1bO10A"}}, {key(up, shift | alt)}},
     {"ss3_meta_modifier", {{0, "\x1bO9P"}}, {key(f1, alt)}},
     {"unknown_ss3_final_dropped", {{0, "\x1bOz"}, {0, "x"}}, {ch('x')}},
+    // ':' is no digit of a modifier: it ends the broken sequence, and the A after it is typed.
+    {"ss3_stray_colon_is_no_modifier", {{0, "\x1bO:A"}}, {ch('A')}},
     {"ss3_digits_cut_by_the_delay_are_no_key",
      {{0, "\x1bO5"}, {100, "x"}, {0, "\x1bO1;"}, {100, "y"}},
      {ch('x'), ch('y')}},
@@ -260,6 +262,7 @@ const Case kittyReports[] = {
      {{0, "\x1b[57344u\x1b[57345u\x1b[57346u\x1b[57347u"}},
      {ch(27), ch('\r'), ch('\t'), ch(127)}},
     {"ctrl_underscore", {{0, "\x1b[95;5u"}}, {ch(0x1F)}},
+    {"ctrl_8_and_ctrl_question_mark_are_delete", {{0, "\x1b[56;5u\x1b[63;5u"}}, {ch(127), ch(127)}},
     // 9999 is Alt, Ctrl and Meta with high bits: no Shift. Larger numbers count as 9999.
     {"modifiers_at_and_past_saturation",
      {{0, "\x1b[1;9999A\x1b[1;99999A\x1b[9;9999u\x1b[9;99999u"}},
@@ -288,6 +291,7 @@ const Case modifyOtherKeys[] = {
     {"xterm_modify_other_keys",
      {{0, "\x1b[27;5;99~\x1b[27;3;120~\x1b[27;2;65~\x1b[27;5;13~"}},
      {ch(3), ch('x', alt), ch('A'), ch(13)}},
+    {"ctrl_shift_question_mark_is_delete", {{0, "\x1b[27;6;63~"}}, {ch(127)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(ModifyOtherKeys, KeyDecoding, testing::ValuesIn(modifyOtherKeys), CaseName());
@@ -372,6 +376,7 @@ const Case stringsAndPastes[] = {
      {ch(']', alt), ch('x'), ch('P', alt)}},
     {"bel_ends_only_osc", {{0, "\x1bPabc\x07"}}, {ch(7)}},
     {"control_byte_cuts_a_string", {{0, "\x1b]11;rgb\x03"}}, {ch(3)}},
+    {"control_byte_cutting_an_alt_string_has_no_alt", {{0, "\x1b\x1b]11;rgb\x03"}}, {ch(3)}},
     {"embedded_esc_starts_the_next_key", {{0, "\x1b]11;rgb\x1b[A"}}, {key(up)}},
     {"embedded_esc_esc_is_alt", {{0, "\x1bPab\x1b\x1b[A"}}, {key(up, alt)}},
     {"a_string_may_hold_a_backspace", {{0, "\x1b]2;a\bb\x07"}, {0, "x"}}, {ch('x')}},
@@ -383,6 +388,10 @@ const Case stringsAndPastes[] = {
     {"paste_holding_escapes", {{0, "\x1b[200~a\x1b[A\x1b[20\x1b\x1b[201\x1b[201~"}, {0, "x"}}, {ch('x')}},
     {"paste_split_across_reads", {{0, "\x1b[200~ab"}, {100, "cd\x1b[2"}, {100, "01~"}, {0, "x"}}, {ch('x')}},
     {"paste_cut_by_pause", {{0, "\x1b[200~ab"}, {501, "c"}}, {ch('c')}},
+    // The first paste's end marker was cut one byte short: the next paste's ~ does not end it.
+    {"paste_cut_by_a_pause_leaves_the_next_paste_whole",
+     {{0, "\x1b[200~a\x1b[201"}, {501, "\x1b[200~~b\x1b[201~"}, {0, "x"}},
+     {ch('x')}},
     {"paste_with_an_esc_right_before_its_end", {{0, "\x1b[200~a\x1b\x1b[201~"}, {0, "x"}}, {ch('x')}},
     {"stray_paste_end_skipped", {{0, "\x1b[201~"}, {0, "x"}}, {ch('x')}},
 };
@@ -435,6 +444,16 @@ TEST(KeyDecoder, IdleDecoderAsksForNoTimeLimit) {
   });
   EXPECT_EQ(key, ch('q'));
   EXPECT_EQ(limitAsked, noTimeLimit);
+}
+
+// The keypad in application mode sends ESC O j to ESC O y for its run of
+// characters, * + , - . / and the digits.
+TEST(ApplicationKeypad, EachKeyTypesItsCharacter) {
+  const std::string typed = "*+,-./0123456789";
+  for (std::size_t at = 0; at < typed.size(); ++at) {
+    const char final = static_cast<char>('j' + at);
+    EXPECT_EQ(keysOf({{0, std::string("\x1bO") + final}}), std::vector{ch(typed[at])}) << final;
+  }
 }
 
 // kitty numbers its function and keypad keys in runs, so every row of the
