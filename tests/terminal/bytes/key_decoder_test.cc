@@ -217,6 +217,78 @@ const Case sco[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sco, KeyDecoding, testing::ValuesIn(sco), CaseName());
 
+// Sun's consoles and xterm's Sun function-key mode: ESC [ n z, with xterm's
+// modifier as ESC [ n ; m z.
+const Case sun[] = {
+    {"sun_f1_to_f12",
+     {{0, "\x1b[224z\x1b[225z\x1b[226z\x1b[227z\x1b[228z\x1b[229z\x1b[230z\x1b[231z\x1b[232z\x1b[233z"
+          "\x1b[234z\x1b[235z"}},
+     {key(f1), key(f2), key(f3), key(f4), key(f5), key(f6), key(f7), key(f8), key(f9), key(f10), key(f11),
+      key(f12)}},
+    {"xterm_sun_f11_f12", {{0, "\x1b[192z\x1b[193z"}}, {key(f11), key(f12)}},
+    {"sun_editing_keys",
+     {{0, "\x1b[214z\x1b[216z\x1b[220z\x1b[222z\x1b[247z\x1b[2z\x1b[3z"}},
+     {key(home), key(pageUp), key(end), key(pageDown), key(insert), key(insert), key(erase)}},
+    {"sun_type_4_cursor_keys",
+     {{0, "\x1b[215z\x1b[217z\x1b[219z\x1b[221z"}},
+     {key(up), key(left), key(right), key(down)}},
+    {"sun_with_xterms_modifier",
+     {{0, "\x1b[224;5z\x1b[215;2z\x1b[3;3z\x1b[193;6z"}},
+     {key(f1, ctrl), key(up, shift), key(erase, alt), key(f12, ctrl | shift)}},
+    {"sun_with_alt_by_esc_prefix", {{0, "\x1b\x1b[224z\x1b\x1b[2z"}}, {key(f1, alt), key(insert, alt)}},
+    {"sun_split_across_reads", {{0, "\x1b[22"}, {10, "4"}, {10, "z"}}, {key(f1)}},
+    {"sun_numbers_of_no_key",
+     {{0, "\x1bz\x1b[z\x1b[0z\x1b[1z\x1b[4z\x1b[191z\x1b[194z\x1b[213z\x1b[218z\x1b[223z\x1b[236z"
+          "\x1b[246z\x1b[248z"},
+      {0, "x"}},
+     {ch('z', alt), ch('x')}},
+    {"sun_with_a_third_field_marker_or_release_is_no_key",
+     {{0, "\x1b[224;5;1z\x1b[>224z\x1b[?2z\x1b[224;1:3z"}, {0, "x"}},
+     {ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sun, KeyDecoding, testing::ValuesIn(sun), CaseName());
+
+// AIX's aixterm and console: ESC [ n q, the number in three digits, with no
+// modifier field.
+const Case aix[] = {
+    {"aix_f1_to_f12",
+     {{0, "\x1b[001q\x1b[002q\x1b[003q\x1b[004q\x1b[005q\x1b[006q\x1b[007q\x1b[008q\x1b[009q\x1b[010q"
+          "\x1b[011q\x1b[012q"}},
+     {key(f1), key(f2), key(f3), key(f4), key(f5), key(f6), key(f7), key(f8), key(f9), key(f10), key(f11),
+      key(f12)}},
+    {"aix_numbers_without_their_zeros", {{0, "\x1b[1q\x1b[12q"}}, {key(f1), key(f12)}},
+    {"aix_editing_keys",
+     {{0, "\x1b[139q\x1b[146q\x1b[150q\x1b[154q"}},
+     {key(insert), key(end), key(pageUp), key(pageDown)}},
+    {"older_aix_pages", {{0, "\x1b[159q\x1b[153q"}}, {key(pageUp), key(pageDown)}},
+    {"aix_with_alt_by_esc_prefix", {{0, "\x1b\x1b[001q"}}, {key(f1, alt)}},
+    {"aix_numbers_of_no_key",
+     {{0, "\x1b[q\x1b[000q\x1b[013q\x1b[138q\x1b[140q\x1b[145q\x1b[147q\x1b[149q\x1b[151q\x1b[152q"
+          "\x1b[155q\x1b[158q\x1b[160q"},
+      {0, "x"}},
+     {ch('x')}},
+    {"aix_with_a_modifier_is_no_key", {{0, "\x1b[001;5q\x1b[139;2q\x1b[;q"}, {0, "x"}}, {ch('x')}},
+    // The cursor style and XTVERSION requests end in q too.
+    {"q_with_an_intermediate_or_marker_is_no_key", {{0, "\x1b[1 q\x1b[>1q"}, {0, "x"}}, {ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Aix, KeyDecoding, testing::ValuesIn(aix), CaseName());
+
+// The GNU Hurd console's Insert, ESC [ @ with no number; after a number '@'
+// stays rxvt's Ctrl+Shift.
+const Case hurd[] = {
+    {"hurd_insert", {{0, "\x1b[@"}}, {key(insert)}},
+    {"hurd_insert_split_across_reads", {{0, "\x1b["}, {10, "@"}}, {key(insert)}},
+    {"hurd_insert_with_alt_by_esc_prefix", {{0, "\x1b\x1b[@"}}, {key(insert, alt)}},
+    {"rxvt_ctrl_shift_after_a_number_stays",
+     {{0, "\x1b[2@\x1b[3@\x1b[5@"}},
+     {key(insert, ctrl | shift), key(erase, ctrl | shift), key(pageUp, ctrl | shift)}},
+    {"at_after_an_empty_number_or_a_marker_is_no_key", {{0, "\x1b[;@\x1b[0@\x1b[?@"}, {0, "x"}}, {ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hurd, KeyDecoding, testing::ValuesIn(hurd), CaseName());
+
 // Keys as kitty's keyboard protocol reports them, ESC [ code:shifted ; m:e u
 // (also xterm's formatOtherKeys, ESC [ code ; m u).
 const Case kittyReports[] = {
