@@ -24,6 +24,8 @@ constexpr std::string_view pasteEnd = "\x1b[201~";
 constexpr int pasteStartNumber = 200;
 constexpr int modifyOtherKeysNumber = 27;
 constexpr int x10MouseBytes = 3; // button, column and row after ESC [ M
+constexpr int sunFields = 2;     // the key's number and xterm's modifier
+constexpr int aixFields = 1;     // the key's number alone
 
 // The fields of a key sequence by what they hold, ESC [ number:shifted ;
 // modifier:event ... final, where kitty's protocol and xterm put them.
@@ -200,9 +202,15 @@ std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
       return std::nullopt;
     }
     return numberedKey(final);
+  case '@':
+    if (p.fieldCount() == 0) {
+      return letterKey(final); // the Hurd's Insert; after a number, rxvt's Ctrl+Shift
+    }
+    return numberedKey(final);
   case '$':
-  case '^':
-  case '@': return numberedKey(final);
+  case '^': return numberedKey(final);
+  case 'z': return otherUnixKey(sunKeyForNumber(fields.number()), sunFields);
+  case 'q': return otherUnixKey(aixKeyForNumber(fields.number()), aixFields);
   case '_': return finish(consoleRecord());
   case 'M':
     if (p.fieldCount() == 0) {
@@ -278,14 +286,28 @@ std::optional<Key> KeyDecoder::numberedKey(unsigned char final) {
   return finish(numbered->with(heldModifiers() | rxvt));
 }
 
+// Sun's ESC [ n z and AIX's ESC [ n q. xterm's Sun mode writes a modifier
+// as field 1, as on its other numbered keys; AIX numbers its modified keys
+// apart, so a second field there is some other sequence.
+std::optional<Key> KeyDecoder::otherUnixKey(std::optional<Key> numbered, int mostFields) {
+  if (!numbered || parameters_.fieldCount() > mostFields) {
+    return finish(std::nullopt);
+  }
+  return finish(numbered->with(heldModifiers()));
+}
+
 std::optional<Key> KeyDecoder::letterKey(unsigned char final) {
   if (const auto rxvt = rxvtKeyForFinal('[', final)) {
     return finish(rxvt->with(leadingEsc_)); // Shift+cursor, whatever the numbers
   }
   const std::optional<Key> key = keyForFinal(final);
   if (!key && parameters_.fieldCount() == 0) {
-    if (const auto sco = scoKeyForFinal(final)) {
-      return finish(sco->with(leadingEsc_));
+    std::optional<Key> alone = scoKeyForFinal(final);
+    if (!alone) {
+      alone = hurdKeyForFinal(final);
+    }
+    if (alone) {
+      return finish(alone->with(leadingEsc_));
     }
   }
   if (!key) {

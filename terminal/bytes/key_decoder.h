@@ -58,6 +58,18 @@
 //   ESC [ Y e-j           Shift+F1, Shift+F7-F12 (SCO)
 //   ESC [ M, then nothing F1 (SCO), once the Esc delay has    timeOut, scoFinals
 //                         passed
+//   ESC [ @               Insert (GNU Hurd), with no number   letterKey, hurdFinals
+//   ESC [ n z             Sun's consoles and xterm's Sun      otherUnixKey,
+//                         function keys: 224-235 F1-F12       sunNumbers
+//                         (xterm's F11 F12 192 193), 214
+//                         Home, 216 Page Up, 220 End, 222
+//                         Page Down, 247 and 2 Insert, 3
+//                         Delete, 215 217 219 221 Up Left
+//                         Right Down; ESC [ n ; m z
+//   ESC [ n q             AIX's aixterm and console: 001-012  otherUnixKey,
+//                         F1-F12, 139 Insert, 146 End, 150    aixNumbers
+//                         and 159 Page Up, 154 and 153 Page
+//                         Down; with no modifier field
 //   ESC [ c ; m u         the key with code c (fixterms,      keyReport
 //                         xterm's formatOtherKeys 1)
 //   ESC [ c:s:b ; m:e ; t u  the same, kitty's full form: s
@@ -161,6 +173,7 @@ private:
   [[nodiscard]] Modifiers heldModifiers() const;
   std::optional<Key> numberedKey(unsigned char final);
   std::optional<Key> letterKey(unsigned char final);
+  std::optional<Key> otherUnixKey(std::optional<Key> numbered, int mostFields);
   std::optional<Key> consoleRecord();
   std::optional<Key> abandon(unsigned char byte);
   std::optional<Key> character(int codePoint);

@@ -77,6 +77,10 @@ constexpr auto scoFinals = std::to_array<FinalRow>({
     {'j', key(f12, shift)},
 });
 
+// The GNU Hurd console's Insert, ESC [ @ with no number: after a number '@'
+// is rxvt's Ctrl+Shift.
+constexpr auto hurdFinals = std::to_array<FinalRow>({{'@', key(insert)}});
+
 constexpr auto linuxConsoleFinals =
     std::to_array<FinalRow>({{'A', key(f1)}, {'B', key(f2)}, {'C', key(f3)}, {'D', key(f4)}, {'E', key(f5)}});
 
@@ -109,6 +113,43 @@ constexpr auto vt220Numbers = std::to_array<NumberRow>({
     {20, key(f9)},        {21, key(f10)},       {23, key(f11)},       {24, key(f12)},
     {25, key(f3, shift)}, {26, key(f4, shift)}, {28, key(f5, shift)}, {29, key(f6, shift)},
     {31, key(f7, shift)}, {32, key(f8, shift)}, {33, key(f9, shift)}, {34, key(f10, shift)},
+});
+
+// Sun's consoles and xterm's Sun function-key mode, ESC [ n z: F1-F12 are
+// 224-235 (xterm gives F11 and F12 192 and 193 of its own), the right-hand
+// keypad's R7-R15 are 214-222 in rows of three, Home Up Page Up, Left 5
+// Right, End Down Page Down (a type 4 keyboard's only cursor keys; its 5,
+// 218, is no key here), Insert is 247 or 2 and Delete 3.
+constexpr auto sunNumbers = std::to_array<NumberRow>({
+    {2, key(insert)}, {3, key(erase)},      {192, key(f11)},  {193, key(f12)},   {214, key(home)},
+    {215, key(up)},   {216, key(pageUp)},   {217, key(left)}, {219, key(right)}, {220, key(end)},
+    {221, key(down)}, {222, key(pageDown)}, {224, key(f1)},   {225, key(f2)},    {226, key(f3)},
+    {227, key(f4)},   {228, key(f5)},       {229, key(f6)},   {230, key(f7)},    {231, key(f8)},
+    {232, key(f9)},   {233, key(f10)},      {234, key(f11)},  {235, key(f12)},   {247, key(insert)},
+});
+
+// AIX's aixterm and console, ESC [ n q, the number written with three
+// digits: F1-F12 are 001-012. Older consoles number Page Up and Page Down
+// 159 and 153.
+constexpr auto aixNumbers = std::to_array<NumberRow>({
+    {1, key(f1)},
+    {2, key(f2)},
+    {3, key(f3)},
+    {4, key(f4)},
+    {5, key(f5)},
+    {6, key(f6)},
+    {7, key(f7)},
+    {8, key(f8)},
+    {9, key(f9)},
+    {10, key(f10)},
+    {11, key(f11)},
+    {12, key(f12)},
+    {139, key(insert)},
+    {146, key(end)},
+    {150, key(pageUp)},
+    {153, key(pageDown)},
+    {154, key(pageDown)},
+    {159, key(pageUp)},
 });
 
 // kitty's own numbers for keys that have no character of their own, or a
@@ -219,11 +260,17 @@ std::optional<Key> linuxConsoleKeyForFinal(unsigned char final) {
   return lookUp<unsigned char>(linuxConsoleFinals, final);
 }
 
+std::optional<Key> hurdKeyForFinal(unsigned char final) { return lookUp<unsigned char>(hurdFinals, final); }
+
 std::optional<Key> keypadKeyForFinal(unsigned char final) {
   return lookUp<unsigned char>(keypadFinals, final);
 }
 
 std::optional<Key> keyForNumber(int number) { return lookUp<int>(vt220Numbers, number); }
+
+std::optional<Key> sunKeyForNumber(int number) { return lookUp<int>(sunNumbers, number); }
+
+std::optional<Key> aixKeyForNumber(int number) { return lookUp<int>(aixNumbers, number); }
 
 std::optional<Key> keyForKittyNumber(int number) { return lookUp<int>(kittyNumbers, number); }
 

@@ -18,12 +18,17 @@ std::optional<Key> vt100PlusKeyForFinal(unsigned char final);
 std::optional<Key> scoKeyForFinal(unsigned char final);
 // The Linux console's ESC [ [ A-E: F1-F5.
 std::optional<Key> linuxConsoleKeyForFinal(unsigned char final);
+// The GNU Hurd console's ESC [ @ with no number: Insert.
+std::optional<Key> hurdKeyForFinal(unsigned char final);
 // The keypad in application mode, ESC O letter: the character it types.
 std::optional<Key> keypadKeyForFinal(unsigned char final);
 
 // The number of a VT220 sequence, ESC [ n ~. 25 to 34 are what Shift+F3 to
 // Shift+F10 send.
 std::optional<Key> keyForNumber(int number);
+// Sun's ESC [ n z (also xterm's Sun function-key mode) and AIX's ESC [ n q.
+std::optional<Key> sunKeyForNumber(int number);
+std::optional<Key> aixKeyForNumber(int number);
 
 // One of kitty's own key numbers (57344 and up): a special key (F13-F24 are
 // Shift+F1-F12, F25-F35 Ctrl+F1-F11, as in xterm), or the character its

@@ -9,7 +9,6 @@ namespace terminal::posix {
 // Owns an open file descriptor and closes it when it goes.
 class FileDescriptor {
 public:
-  FileDescriptor() = default;
   explicit FileDescriptor(int fd) : fd_(fd) {}
   FileDescriptor(FileDescriptor &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   FileDescriptor &operator=(FileDescriptor &&other) noexcept {
@@ -28,7 +27,7 @@ public:
   explicit operator bool() const { return fd_ >= 0; }
 
 private:
-  int fd_ = -1;
+  int fd_;
 };
 
 } // namespace terminal::posix

@@ -64,14 +64,13 @@ std::optional<Key> KeyDecoder::typed(const ConsoleRecord &record) {
 }
 
 std::optional<int> KeyDecoder::codePoint(char16_t unit) {
-  const char16_t high = highSurrogate_;
-  highSurrogate_ = 0;
   if (unicode::isHighSurrogate(unit)) {
     highSurrogate_ = unit;
     return std::nullopt;
   }
   if (unicode::isLowSurrogate(unit)) {
-    return high == 0 ? unicode::replacementCharacter : unicode::fromSurrogates(high, unit);
+    return highSurrogate_ == 0 ? unicode::replacementCharacter
+                               : unicode::fromSurrogates(highSurrogate_, unit);
   }
   return unit;
 }

@@ -280,6 +280,10 @@ class Waits(Case):
         ("kitty_f5_repeat", b"\x1b[15;1:2~", True),
         ("xterm_ctrl_c", b"\x1b[27;5;99~", False),
         ("xterm_alt_x", b"\x1b[27;3;120~", True),
+        # The consoles of other systems: Sun's, AIX's and the GNU Hurd's.
+        ("sun_f1", b"\x1b[224z", True),
+        ("aix_page_up", b"\x1b[150q", True),
+        ("hurd_insert", b"\x1b[@", True),
     ]
 
     def test_each_key_ends_one_wait_and_a_special_key_two(self):

@@ -70,6 +70,14 @@ const SameKey sameKeys[] = {
     {"ctrl_shift_tab", "\x1b[9;6u", press(vk::tab, 0, control::shift | control::leftCtrl)},
     {"alt_shift_tab", "\x1b[27;4;9~", press(vk::tab, u'\t', control::shift | control::leftAlt)},
     {"alt_x", "\x1bx", press('X', u'x', control::leftAlt)},
+    // The consoles of other systems.
+    {"sun_f1", "\x1b[224z", press(vk::function(1))},
+    {"xterm_sun_f12", "\x1b[193z", press(vk::function(12))},
+    {"sun_ctrl_up", "\x1b[215;5z", press(vk::up, 0, control::leftCtrl)},
+    {"sun_delete", "\x1b[3z", press(vk::erase)},
+    {"aix_f11", "\x1b[011q", press(vk::function(11))},
+    {"aix_page_up", "\x1b[150q", press(vk::pageUp)},
+    {"hurd_insert", "\x1b[@", press(vk::insert)},
 };
 
 // A record as Windows Terminal's win32-input-mode writes it to a POSIX

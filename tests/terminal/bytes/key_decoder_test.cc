@@ -125,6 +125,8 @@ const Case ss3[] = {
     {"ss3_modifier_with_a_zero", {{0, "\x1bO10A"}}, {key(up, shift | alt)}},
     {"ss3_meta_modifier", {{0, "\x1bO9P"}}, {key(f1, alt)}},
     {"unknown_ss3_final_dropped", {{0, "\x1bOz"}, {0, "x"}}, {ch('x')}},
+    // ':' is no digit of a modifier: it ends the broken sequence, and the A after it is typed.
+    {"ss3_stray_colon_is_no_modifier", {{0, "\x1bO:A"}}, {ch('A')}},
     {"ss3_digits_cut_by_the_delay_are_no_key",
      {{0, "\x1bO5"}, {100, "x"}, {0, "\x1bO1;"}, {100, "y"}},
      {ch('x'), ch('y')}},
@@ -215,6 +217,78 @@ const Case sco[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sco, KeyDecoding, testing::ValuesIn(sco), CaseName());
 
+// Sun's consoles and xterm's Sun function-key mode: ESC [ n z, with xterm's
+// modifier as ESC [ n ; m z.
+const Case sun[] = {
+    {"sun_f1_to_f12",
+     {{0, "\x1b[224z\x1b[225z\x1b[226z\x1b[227z\x1b[228z\x1b[229z\x1b[230z\x1b[231z\x1b[232z\x1b[233z"
+          "\x1b[234z\x1b[235z"}},
+     {key(f1), key(f2), key(f3), key(f4), key(f5), key(f6), key(f7), key(f8), key(f9), key(f10), key(f11),
+      key(f12)}},
+    {"xterm_sun_f11_f12", {{0, "\x1b[192z\x1b[193z"}}, {key(f11), key(f12)}},
+    {"sun_editing_keys",
+     {{0, "\x1b[214z\x1b[216z\x1b[220z\x1b[222z\x1b[247z\x1b[2z\x1b[3z"}},
+     {key(home), key(pageUp), key(end), key(pageDown), key(insert), key(insert), key(erase)}},
+    {"sun_type_4_cursor_keys",
+     {{0, "\x1b[215z\x1b[217z\x1b[219z\x1b[221z"}},
+     {key(up), key(left), key(right), key(down)}},
+    {"sun_with_xterms_modifier",
+     {{0, "\x1b[224;5z\x1b[215;2z\x1b[3;3z\x1b[193;6z"}},
+     {key(f1, ctrl), key(up, shift), key(erase, alt), key(f12, ctrl | shift)}},
+    {"sun_with_alt_by_esc_prefix", {{0, "\x1b\x1b[224z\x1b\x1b[2z"}}, {key(f1, alt), key(insert, alt)}},
+    {"sun_split_across_reads", {{0, "\x1b[22"}, {10, "4"}, {10, "z"}}, {key(f1)}},
+    {"sun_numbers_of_no_key",
+     {{0, "\x1bz\x1b[z\x1b[0z\x1b[1z\x1b[4z\x1b[191z\x1b[194z\x1b[213z\x1b[218z\x1b[223z\x1b[236z"
+          "\x1b[246z\x1b[248z"},
+      {0, "x"}},
+     {ch('z', alt), ch('x')}},
+    {"sun_with_a_third_field_marker_or_release_is_no_key",
+     {{0, "\x1b[224;5;1z\x1b[>224z\x1b[?2z\x1b[224;1:3z"}, {0, "x"}},
+     {ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sun, KeyDecoding, testing::ValuesIn(sun), CaseName());
+
+// AIX's aixterm and console: ESC [ n q, the number in three digits, with no
+// modifier field.
+const Case aix[] = {
+    {"aix_f1_to_f12",
+     {{0, "\x1b[001q\x1b[002q\x1b[003q\x1b[004q\x1b[005q\x1b[006q\x1b[007q\x1b[008q\x1b[009q\x1b[010q"
+          "\x1b[011q\x1b[012q"}},
+     {key(f1), key(f2), key(f3), key(f4), key(f5), key(f6), key(f7), key(f8), key(f9), key(f10), key(f11),
+      key(f12)}},
+    {"aix_numbers_without_their_zeros", {{0, "\x1b[1q\x1b[12q"}}, {key(f1), key(f12)}},
+    {"aix_editing_keys",
+     {{0, "\x1b[139q\x1b[146q\x1b[150q\x1b[154q"}},
+     {key(insert), key(end), key(pageUp), key(pageDown)}},
+    {"older_aix_pages", {{0, "\x1b[159q\x1b[153q"}}, {key(pageUp), key(pageDown)}},
+    {"aix_with_alt_by_esc_prefix", {{0, "\x1b\x1b[001q"}}, {key(f1, alt)}},
+    {"aix_numbers_of_no_key",
+     {{0, "\x1b[q\x1b[000q\x1b[013q\x1b[138q\x1b[140q\x1b[145q\x1b[147q\x1b[149q\x1b[151q\x1b[152q"
+          "\x1b[155q\x1b[158q\x1b[160q"},
+      {0, "x"}},
+     {ch('x')}},
+    {"aix_with_a_modifier_is_no_key", {{0, "\x1b[001;5q\x1b[139;2q\x1b[;q"}, {0, "x"}}, {ch('x')}},
+    // The cursor style and XTVERSION requests end in q too.
+    {"q_with_an_intermediate_or_marker_is_no_key", {{0, "\x1b[1 q\x1b[>1q"}, {0, "x"}}, {ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Aix, KeyDecoding, testing::ValuesIn(aix), CaseName());
+
+// The GNU Hurd console's Insert, ESC [ @ with no number; after a number '@'
+// stays rxvt's Ctrl+Shift.
+const Case hurd[] = {
+    {"hurd_insert", {{0, "\x1b[@"}}, {key(insert)}},
+    {"hurd_insert_split_across_reads", {{0, "\x1b["}, {10, "@"}}, {key(insert)}},
+    {"hurd_insert_with_alt_by_esc_prefix", {{0, "\x1b\x1b[@"}}, {key(insert, alt)}},
+    {"rxvt_ctrl_shift_after_a_number_stays",
+     {{0, "\x1b[2@\x1b[3@\x1b[5@"}},
+     {key(insert, ctrl | shift), key(erase, ctrl | shift), key(pageUp, ctrl | shift)}},
+    {"at_after_an_empty_number_or_a_marker_is_no_key", {{0, "\x1b[;@\x1b[0@\x1b[?@"}, {0, "x"}}, {ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hurd, KeyDecoding, testing::ValuesIn(hurd), CaseName());
+
 // Keys as kitty's keyboard protocol reports them, ESC [ code:shifted ; m:e u
 // (also xterm's formatOtherKeys, ESC [ code ; m u).
 const Case kittyReports[] = {
@@ -260,6 +334,7 @@ const Case kittyReports[] = {
      {{0, "\x1b[57344u\x1b[57345u\x1b[57346u\x1b[57347u"}},
      {ch(27), ch('\r'), ch('\t'), ch(127)}},
     {"ctrl_underscore", {{0, "\x1b[95;5u"}}, {ch(0x1F)}},
+    {"ctrl_8_and_ctrl_question_mark_are_delete", {{0, "\x1b[56;5u\x1b[63;5u"}}, {ch(127), ch(127)}},
     // 9999 is Alt, Ctrl and Meta with high bits: no Shift. Larger numbers count as 9999.
     {"modifiers_at_and_past_saturation",
      {{0, "\x1b[1;9999A\x1b[1;99999A\x1b[9;9999u\x1b[9;99999u"}},
@@ -288,6 +363,7 @@ const Case modifyOtherKeys[] = {
     {"xterm_modify_other_keys",
      {{0, "\x1b[27;5;99~\x1b[27;3;120~\x1b[27;2;65~\x1b[27;5;13~"}},
      {ch(3), ch('x', alt), ch('A'), ch(13)}},
+    {"ctrl_shift_question_mark_is_delete", {{0, "\x1b[27;6;63~"}}, {ch(127)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(ModifyOtherKeys, KeyDecoding, testing::ValuesIn(modifyOtherKeys), CaseName());
@@ -372,6 +448,7 @@ const Case stringsAndPastes[] = {
      {ch(']', alt), ch('x'), ch('P', alt)}},
     {"bel_ends_only_osc", {{0, "\x1bPabc\x07"}}, {ch(7)}},
     {"control_byte_cuts_a_string", {{0, "\x1b]11;rgb\x03"}}, {ch(3)}},
+    {"control_byte_cutting_an_alt_string_has_no_alt", {{0, "\x1b\x1b]11;rgb\x03"}}, {ch(3)}},
     {"embedded_esc_starts_the_next_key", {{0, "\x1b]11;rgb\x1b[A"}}, {key(up)}},
     {"embedded_esc_esc_is_alt", {{0, "\x1bPab\x1b\x1b[A"}}, {key(up, alt)}},
     {"a_string_may_hold_a_backspace", {{0, "\x1b]2;a\bb\x07"}, {0, "x"}}, {ch('x')}},
@@ -383,6 +460,10 @@ const Case stringsAndPastes[] = {
     {"paste_holding_escapes", {{0, "\x1b[200~a\x1b[A\x1b[20\x1b\x1b[201\x1b[201~"}, {0, "x"}}, {ch('x')}},
     {"paste_split_across_reads", {{0, "\x1b[200~ab"}, {100, "cd\x1b[2"}, {100, "01~"}, {0, "x"}}, {ch('x')}},
     {"paste_cut_by_pause", {{0, "\x1b[200~ab"}, {501, "c"}}, {ch('c')}},
+    // The first paste's end marker was cut one byte short: the next paste's ~ does not end it.
+    {"paste_cut_by_a_pause_leaves_the_next_paste_whole",
+     {{0, "\x1b[200~a\x1b[201"}, {501, "\x1b[200~~b\x1b[201~"}, {0, "x"}},
+     {ch('x')}},
     {"paste_with_an_esc_right_before_its_end", {{0, "\x1b[200~a\x1b\x1b[201~"}, {0, "x"}}, {ch('x')}},
     {"stray_paste_end_skipped", {{0, "\x1b[201~"}, {0, "x"}}, {ch('x')}},
 };
@@ -435,6 +516,16 @@ TEST(KeyDecoder, IdleDecoderAsksForNoTimeLimit) {
   });
   EXPECT_EQ(key, ch('q'));
   EXPECT_EQ(limitAsked, noTimeLimit);
+}
+
+// The keypad in application mode sends ESC O j to ESC O y for its run of
+// characters, * + , - . / and the digits.
+TEST(ApplicationKeypad, EachKeyTypesItsCharacter) {
+  const std::string typed = "*+,-./0123456789";
+  for (std::size_t at = 0; at < typed.size(); ++at) {
+    const char final = static_cast<char>('j' + at);
+    EXPECT_EQ(keysOf({{0, std::string("\x1bO") + final}}), std::vector{ch(typed[at])}) << final;
+  }
 }
 
 // kitty numbers its function and keypad keys in runs, so every row of the

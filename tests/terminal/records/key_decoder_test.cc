@@ -18,12 +18,15 @@ using tests::PrintTo;
 
 using Kind = ConsoleRecord::Kind;
 
+// Every key the waits would read, each by a decoder of its own, as a wait
+// reads one.
 std::vector<Key> keysOf(const std::vector<ConsoleRecord> &records) {
   terminal::records::KeyDecoder decoder;
   std::vector<Key> keys;
   for (const ConsoleRecord &record : records) {
     if (const auto key = decoder.feed(record)) {
       keys.push_back(*key);
+      decoder = terminal::records::KeyDecoder();
     }
   }
   return keys;
