@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/streams.h"
+#include "terminal/streams/streams.h"
 #include "terminal/terminal.h"
 
 #include <cstdint>

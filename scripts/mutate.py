@@ -42,7 +42,7 @@ def sources(*folders):
 # {build} and {jobs} are filled in.
 SUITES = {
     "gcc": ("build-gcc",
-            sources("dialogue", "terminal", "terminal/bytes", "terminal/records", "terminal/posix"),
+            sources("dialogue", "terminal", "terminal/keys", "terminal/streams", "terminal/bytes", "terminal/records", "terminal/posix"),
             [("{build}/tests/unit_tests --gtest_brief=1", 120),
              ("ctest --test-dir {build} -L '^e2e$' -LE terminals -j {jobs} --timeout 120", 900)]),
     "windows": ("build-windows", sources("terminal/windows"),

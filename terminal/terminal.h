@@ -12,9 +12,9 @@
 //
 //   bytes/sequences.h     every sequence written to a POSIX terminal, and
 //                         what becomes of the replies
-//   bytes/key_decoder.h   every key form a POSIX terminal sends, and the
+//   bytes/byte_decoder.h  every key form a POSIX terminal sends, and the
 //                         handler and table that read each
-//   records/key_decoder.h every console key record, from ReadConsoleInputW
+//   records/record_decoder.h every console key record, from ReadConsoleInputW
 //                         on Windows or from win32-input-mode anywhere
 //
 // On the Windows console nothing is written as escapes: the screen buffer is

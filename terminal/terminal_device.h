@@ -14,8 +14,8 @@ using posix::TerminalDevice;
 } // namespace terminal
 #endif
 
-#include "terminal/keys.h"
-#include "terminal/streams.h"
+#include "terminal/keys/keys.h"
+#include "terminal/streams/streams.h"
 
 #include <concepts>
 #include <optional>

@@ -99,7 +99,7 @@ void InputSorter::takeInLateReplies() {
 // or a key, which is kept, in order, for what reads next. It never waits.
 void InputSorter::takeInReportsBehind() {
   std::string behind; // the sequence being taken in
-  KeyDecoder decoder;
+  ByteDecoder decoder;
   for (;;) {
     const Arrival arrival = nextByte(0);
     if (arrival.kind != Arrival::Kind::byte) {

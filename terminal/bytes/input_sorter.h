@@ -1,8 +1,8 @@
 #pragma once
 
-#include "terminal/bytes/key_decoder.h"
+#include "terminal/bytes/byte_decoder.h"
 #include "terminal/bytes/protocol_probe.h"
-#include "terminal/keys.h"
+#include "terminal/keys/keys.h"
 
 #include <chrono>
 #include <cstdint>

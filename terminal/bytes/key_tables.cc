@@ -1,6 +1,6 @@
 #include "terminal/bytes/key_tables.h"
 
-#include "terminal/key_rows.h"
+#include "terminal/keys/key_rows.h"
 
 #include <array>
 
@@ -106,7 +106,7 @@ constexpr auto keypadFinals = std::to_array<FinalRow>({
 });
 
 constexpr auto vt220Numbers = std::to_array<NumberRow>({
-    {1, key(home)},       {2, key(insert)},     {3, key(erase)},      {4, key(end)},
+    {1, key(home)},       {2, key(insert)},     {3, key(del)},        {4, key(end)},
     {5, key(pageUp)},     {6, key(pageDown)},   {7, key(home)},       {8, key(end)},
     {11, key(f1)},        {12, key(f2)},        {13, key(f3)},        {14, key(f4)},
     {15, key(f5)},        {17, key(f6)},        {18, key(f7)},        {19, key(f8)},
@@ -121,7 +121,7 @@ constexpr auto vt220Numbers = std::to_array<NumberRow>({
 // Right, End Down Page Down (a type 4 keyboard's only cursor keys; its 5,
 // 218, is no key here), Insert is 247 or 2 and Delete 3.
 constexpr auto sunNumbers = std::to_array<NumberRow>({
-    {2, key(insert)}, {3, key(erase)},      {192, key(f11)},  {193, key(f12)},   {214, key(home)},
+    {2, key(insert)}, {3, key(del)},        {192, key(f11)},  {193, key(f12)},   {214, key(home)},
     {215, key(up)},   {216, key(pageUp)},   {217, key(left)}, {219, key(right)}, {220, key(end)},
     {221, key(down)}, {222, key(pageDown)}, {224, key(f1)},   {225, key(f2)},    {226, key(f3)},
     {227, key(f4)},   {228, key(f5)},       {229, key(f6)},   {230, key(f7)},    {231, key(f8)},
@@ -160,7 +160,7 @@ constexpr auto kittyNumbers = std::to_array<NumberRow>({
     {57346, typed('\t')},
     {57347, typed('\x7f')},
     {57348, key(insert)},
-    {57349, key(erase)},
+    {57349, key(del)},
     {57350, key(left)},
     {57351, key(right)},
     {57352, key(up)},
@@ -234,7 +234,7 @@ constexpr auto kittyNumbers = std::to_array<NumberRow>({
     {57423, key(home)},
     {57424, key(end)},
     {57425, key(insert)},
-    {57426, key(erase)},
+    {57426, key(del)},
     {57427, key(begin)},
     // 57428-57454: media keys, then Shift, Ctrl, Alt, Super, Hyper, Meta alone
 });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/keys.h"
+#include "terminal/keys/keys.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "terminal/bytes/protocol_probe.h"
 
-#include "terminal/bytes/key_decoder.h"
+#include "terminal/bytes/byte_decoder.h"
 #include "terminal/bytes/sequences.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "terminal/descriptor_io.h"
+#include "terminal/streams/descriptor_io.h"
 
 #include "terminal/posix/readiness.h"
 

@@ -1,8 +1,8 @@
 #include "terminal/posix/terminal_device.h"
 
 #include "terminal/bytes/sequences.h"
-#include "terminal/descriptor_io.h"
 #include "terminal/posix/readiness.h"
+#include "terminal/streams/descriptor_io.h"
 
 #include <fcntl.h>
 #include <termios.h>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "terminal/bytes/input_sorter.h"
-#include "terminal/keys.h"
+#include "terminal/keys/keys.h"
 #include "terminal/posix/file_descriptor.h"
 #include "terminal/posix/raw_input.h"
 #include "terminal/posix/terminal_hold.h"
-#include "terminal/streams.h"
+#include "terminal/streams/streams.h"
 
 #include <chrono>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "terminal/posix/terminal_hold.h"
 
 #include "terminal/bytes/sequences.h"
-#include "terminal/descriptor_io.h"
+#include "terminal/streams/descriptor_io.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "terminal/records/key_tables.h"
 
-#include "terminal/key_rows.h"
+#include "terminal/keys/key_rows.h"
 
 #include <array>
 
@@ -25,7 +25,7 @@ constexpr auto virtualKeys = std::to_array<Row>({
     {virtualKey::right, key(right)},
     {virtualKey::down, key(down)},
     {virtualKey::insert, key(insert)},
-    {virtualKey::erase, key(erase)},
+    {virtualKey::del, key(del)},
     {virtualKey::function(1), key(f1)},
     {virtualKey::function(2), key(f2)},
     {virtualKey::function(3), key(f3)},

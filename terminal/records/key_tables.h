@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/keys.h"
+#include "terminal/keys/keys.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,7 +35,7 @@ inline constexpr std::uint16_t up = 0x26;
 inline constexpr std::uint16_t right = 0x27;
 inline constexpr std::uint16_t down = 0x28;
 inline constexpr std::uint16_t insert = 0x2D;
-inline constexpr std::uint16_t erase = 0x2E;
+inline constexpr std::uint16_t del = 0x2E;
 inline constexpr std::uint16_t numpad0 = 0x60;
 inline constexpr std::uint16_t numpad9 = 0x69;
 // F1 to F24 are one run, from 0x70: function(n) is Fn.

@@ -1,4 +1,4 @@
-#include "terminal/descriptor_io.h"
+#include "terminal/streams/descriptor_io.h"
 
 #include <io.h>
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "terminal/windows/terminal_device.h"
 
-#include "terminal/records/key_decoder.h"
 #include "terminal/records/key_tables.h"
+#include "terminal/records/record_decoder.h"
 
 #include <windows.h>
 
@@ -57,7 +57,7 @@ static_assert(virtualKey::tab == VK_TAB && virtualKey::clear == VK_CLEAR && virt
               virtualKey::pageUp == VK_PRIOR && virtualKey::pageDown == VK_NEXT &&
               virtualKey::end == VK_END && virtualKey::home == VK_HOME && virtualKey::left == VK_LEFT &&
               virtualKey::up == VK_UP && virtualKey::right == VK_RIGHT && virtualKey::down == VK_DOWN &&
-              virtualKey::insert == VK_INSERT && virtualKey::erase == VK_DELETE &&
+              virtualKey::insert == VK_INSERT && virtualKey::del == VK_DELETE &&
               virtualKey::numpad0 == VK_NUMPAD0 && virtualKey::numpad9 == VK_NUMPAD9 &&
               virtualKey::function(1) == VK_F1 && virtualKey::function(12) == VK_F12 &&
               virtualKey::function(24) == VK_F24);
@@ -82,7 +82,7 @@ RawInput TerminalDevice::holdRawInput() { return RawInput(input_.get()); }
 
 // Reads one record at a time, so that whatever follows the key stays queued.
 std::optional<Key> TerminalDevice::readKey() {
-  records::KeyDecoder decoder;
+  records::RecordDecoder decoder;
   for (;;) {
     INPUT_RECORD record{};
     DWORD read = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fuzz/require.h"
-#include "terminal/keys.h"
-#include "terminal/second_codes.h"
+#include "terminal/keys/keys.h"
+#include "terminal/keys/second_codes.h"
 
 #include <optional>
 

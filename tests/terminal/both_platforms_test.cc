@@ -1,7 +1,7 @@
 // The same key, as a POSIX terminal sends it and as the Windows console
 // reports it, gives the same codes to the waits.
-#include "terminal/bytes/key_decoder.h"
-#include "terminal/records/key_decoder.h"
+#include "terminal/bytes/byte_decoder.h"
+#include "terminal/records/record_decoder.h"
 
 #include "named_cases.h"
 #include "terminal/records/console_records.h"
@@ -20,7 +20,7 @@ using terminal::Key;
 using tests::PrintTo;
 
 std::vector<Key> keysFromBytes(const std::string &bytes) {
-  terminal::bytes::KeyDecoder decoder;
+  terminal::bytes::ByteDecoder decoder;
   std::vector<Key> keys;
   for (const char byte : bytes) {
     if (const auto key = decoder.feed(static_cast<unsigned char>(byte))) {
@@ -31,7 +31,7 @@ std::vector<Key> keysFromBytes(const std::string &bytes) {
 }
 
 std::optional<Key> keyFromRecord(const ConsoleRecord &record) {
-  return terminal::records::KeyDecoder().feed(record);
+  return terminal::records::RecordDecoder().feed(record);
 }
 
 struct SameKey {
@@ -57,7 +57,7 @@ const SameKey sameKeys[] = {
     {"up", "\x1b[A", press(vk::up, 0)},
     {"ctrl_left", "\x1b[1;5D", press(vk::left, 0, control::leftCtrl)},
     {"alt_page_down", "\x1b[6;3~", press(vk::pageDown, 0, control::leftAlt)},
-    {"shift_delete", "\x1b[3;2~", press(vk::erase, 0, control::shift)},
+    {"shift_delete", "\x1b[3;2~", press(vk::del, 0, control::shift)},
     {"home", "\x1b[H", press(vk::home, 0)},
     {"insert", "\x1b[2~", press(vk::insert, 0)},
     {"keypad_5", "\x1b[E", press(vk::clear)},
@@ -74,7 +74,7 @@ const SameKey sameKeys[] = {
     {"sun_f1", "\x1b[224z", press(vk::function(1))},
     {"xterm_sun_f12", "\x1b[193z", press(vk::function(12))},
     {"sun_ctrl_up", "\x1b[215;5z", press(vk::up, 0, control::leftCtrl)},
-    {"sun_delete", "\x1b[3z", press(vk::erase)},
+    {"sun_delete", "\x1b[3z", press(vk::del)},
     {"aix_f11", "\x1b[011q", press(vk::function(11))},
     {"aix_page_up", "\x1b[150q", press(vk::pageUp)},
     {"hurd_insert", "\x1b[@", press(vk::insert)},

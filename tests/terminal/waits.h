@@ -1,7 +1,7 @@
 #pragma once
 
-#include "terminal/keys.h"
-#include "terminal/second_codes.h"
+#include "terminal/keys/keys.h"
+#include "terminal/keys/second_codes.h"
 
 #include <optional>
 #include <vector>

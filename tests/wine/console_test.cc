@@ -9,8 +9,8 @@
 //   console_test wait     waits for a key, for the console events' checks
 
 #include "terminal/controlling_terminal.h"
-#include "terminal/descriptor_io.h"
-#include "terminal/streams.h"
+#include "terminal/streams/descriptor_io.h"
+#include "terminal/streams/streams.h"
 #include "terminal/windows/console_handle.h"
 
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 
 #include "named_cases.h"
 #include "terminal/bytes/timeline.h"
-#include "terminal/key_notation.h"
+#include "terminal/keys/key_notation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "terminal/bytes/protocol_probe.h"
 
 #include "named_cases.h"
-#include "terminal/bytes/key_decoder.h"
+#include "terminal/bytes/byte_decoder.h"
 #include "terminal/bytes/timeline.h"
 
 #include <gtest/gtest.h>

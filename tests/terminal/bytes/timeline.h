@@ -1,7 +1,7 @@
 #pragma once
 
+#include "terminal/bytes/byte_decoder.h"
 #include "terminal/bytes/input_sorter.h"
-#include "terminal/bytes/key_decoder.h"
 
 #include <algorithm>
 #include <chrono>

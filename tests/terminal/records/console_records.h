@@ -1,7 +1,7 @@
 #pragma once
 
-#include "terminal/records/key_decoder.h"
 #include "terminal/records/key_tables.h"
+#include "terminal/records/record_decoder.h"
 
 #include <cstdint>
 

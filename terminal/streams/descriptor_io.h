@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/word_echo.h"
+#include "terminal/streams/word_echo.h"
 
 #include <cstddef>
 #include <string_view>

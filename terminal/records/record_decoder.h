@@ -1,15 +1,15 @@
 #pragma once
 
-#include "terminal/keys.h"
+#include "terminal/keys/keys.h"
 
 #include <cstdint>
 #include <optional>
 
 // The console's key records come from ReadConsoleInputW on Windows
 // (windows/terminal_device.cc), and as text from Windows Terminal's
-// win32-input-mode to a program anywhere (bytes/key_decoder.cc,
-// consoleRecord). What a wait makes of them, and where: key_decoder.cc
-// (KeyDecoder::), then key_tables.cc, with the modifiers from the
+// win32-input-mode to a program anywhere (bytes/byte_decoder.cc,
+// consoleRecord). What a wait makes of them, and where: record_decoder.cc
+// (RecordDecoder::), then key_tables.cc, with the modifiers from the
 // control-key state (modifiersHeld):
 //
 //   key-down with a character    that character; a surrogate   typed, codePoint
@@ -53,7 +53,7 @@ struct ConsoleRecord {
 // focus and menu records, Shift, Ctrl or Alt alone, the first half of a
 // surrogate pair) yield nothing. A decoder reads one key: once it has
 // yielded one, the next key is read by a new decoder, as a wait does.
-class KeyDecoder {
+class RecordDecoder {
 public:
   std::optional<Key> feed(const ConsoleRecord &record);
 

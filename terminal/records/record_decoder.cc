@@ -1,7 +1,7 @@
-#include "terminal/records/key_decoder.h"
+#include "terminal/records/record_decoder.h"
 
 #include "terminal/records/key_tables.h"
-#include "terminal/unicode.h"
+#include "terminal/streams/unicode.h"
 
 namespace terminal::records {
 
@@ -19,7 +19,7 @@ bool isAltNumberEntry(const ConsoleRecord &record) {
 
 } // namespace
 
-std::optional<Key> KeyDecoder::feed(const ConsoleRecord &record) {
+std::optional<Key> RecordDecoder::feed(const ConsoleRecord &record) {
   if (record.kind != ConsoleRecord::Kind::key) {
     return std::nullopt;
   }
@@ -48,7 +48,7 @@ std::optional<Key> KeyDecoder::feed(const ConsoleRecord &record) {
   return key->with(modifiersHeld(record.controlKeys));
 }
 
-std::optional<Key> KeyDecoder::typed(const ConsoleRecord &record) {
+std::optional<Key> RecordDecoder::typed(const ConsoleRecord &record) {
   // Esc types 27; Wine's console reports it with no character.
   const char16_t unit =
       record.virtualKey == virtualKey::escape && record.character == 0 ? u'\x1b' : record.character;
@@ -63,7 +63,7 @@ std::optional<Key> KeyDecoder::typed(const ConsoleRecord &record) {
   return Key::character(*character, {.alt = modifiers.alt && !modifiers.ctrl && record.keyDown});
 }
 
-std::optional<int> KeyDecoder::codePoint(char16_t unit) {
+std::optional<int> RecordDecoder::codePoint(char16_t unit) {
   if (unicode::isHighSurrogate(unit)) {
     highSurrogate_ = unit;
     return std::nullopt;

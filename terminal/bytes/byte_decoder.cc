@@ -1,8 +1,8 @@
-#include "terminal/bytes/key_decoder.h"
+#include "terminal/bytes/byte_decoder.h"
 
 #include "terminal/bytes/key_tables.h"
 #include "terminal/bytes/sequences.h"
-#include "terminal/unicode.h"
+#include "terminal/streams/unicode.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -57,7 +57,7 @@ bool belongsInString(unsigned char byte) { return (byte >= 0x08 && byte <= 0x0D)
 
 } // namespace
 
-std::optional<Key> KeyDecoder::feed(unsigned char byte) {
+std::optional<Key> ByteDecoder::feed(unsigned char byte) {
   switch (state_) {
   case State::ground: return ground(byte);
   case State::escape: return afterEscape(byte);
@@ -77,7 +77,7 @@ std::optional<Key> KeyDecoder::feed(unsigned char byte) {
   return std::nullopt;
 }
 
-int KeyDecoder::timeLimit() const {
+int ByteDecoder::timeLimit() const {
   switch (state_) {
   case State::ground: return noTimeLimit;
   case State::string: return emptySequence_ ? escDelayMilliseconds : stringPauseMilliseconds;
@@ -87,7 +87,7 @@ int KeyDecoder::timeLimit() const {
   }
 }
 
-std::optional<Key> KeyDecoder::timeOut() {
+std::optional<Key> ByteDecoder::timeOut() {
   switch (state_) {
   case State::escape: return character(esc);
   case State::csi:
@@ -109,7 +109,7 @@ std::optional<Key> KeyDecoder::timeOut() {
   return finish(std::nullopt);
 }
 
-std::optional<Key> KeyDecoder::ground(unsigned char byte) {
+std::optional<Key> ByteDecoder::ground(unsigned char byte) {
   if (byte == esc) {
     state_ = State::escape;
     return std::nullopt;
@@ -127,7 +127,7 @@ std::optional<Key> KeyDecoder::ground(unsigned char byte) {
   return std::nullopt;
 }
 
-std::optional<Key> KeyDecoder::afterEscape(unsigned char byte) {
+std::optional<Key> ByteDecoder::afterEscape(unsigned char byte) {
   switch (byte) {
   case '[': startSequence(State::csi, byte); return std::nullopt;
   case 'O': startSequence(State::ss3, byte); return std::nullopt;
@@ -149,7 +149,7 @@ std::optional<Key> KeyDecoder::afterEscape(unsigned char byte) {
   }
 }
 
-void KeyDecoder::startSequence(State state, unsigned char introducer) {
+void ByteDecoder::startSequence(State state, unsigned char introducer) {
   state_ = state;
   introducer_ = introducer;
   intermediate_ = false;
@@ -158,7 +158,7 @@ void KeyDecoder::startSequence(State state, unsigned char introducer) {
   ss3Modifier_ = 0;
 }
 
-std::optional<Key> KeyDecoder::inCsi(unsigned char byte) {
+std::optional<Key> ByteDecoder::inCsi(unsigned char byte) {
   const bool first = emptySequence_;
   emptySequence_ = false;
   if (first && byte == '[') {
@@ -184,7 +184,7 @@ std::optional<Key> KeyDecoder::inCsi(unsigned char byte) {
 
 // One handler per kind of final byte. A private marker, an intermediate or
 // a release event makes the sequence something other than a key press.
-std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
+std::optional<Key> ByteDecoder::finishCsi(unsigned char final) {
   const CsiParameters &p = parameters_;
   const KeyFields fields(p);
   if (intermediate_ || p.hasMarker() || p.malformed() || fields.event() == releaseEvent) {
@@ -229,7 +229,7 @@ std::optional<Key> KeyDecoder::finishCsi(unsigned char final) {
 // (one UTF-16 unit), 1 down or 0 up, control-key state, repeat count. The
 // console's own decoder reads it, so a key counts as it does on Windows; the
 // scan code and the repeat count play no part (a held key is one press).
-std::optional<Key> KeyDecoder::consoleRecord() {
+std::optional<Key> ByteDecoder::consoleRecord() {
   constexpr int largestUnit = 0xFFFF;
   enum class Field : std::uint8_t { virtualKey, scanCode, character, keyDown, controlKeys };
   const auto field = [this](Field named) { return parameters_.at(static_cast<int>(named)); };
@@ -243,13 +243,13 @@ std::optional<Key> KeyDecoder::consoleRecord() {
 }
 
 // The modifiers of a CSI key sequence: its field 1, and Alt for a leading Esc.
-Modifiers KeyDecoder::heldModifiers() const {
+Modifiers ByteDecoder::heldModifiers() const {
   return modifiersFromParameter(std::min(KeyFields(parameters_).modifier(), largestModifier)) | leadingEsc_;
 }
 
 // A key reported by its code: kitty's ESC [ code:shifted ; m u, or xterm's
 // ESC [ 27 ; m ; code ~. The modifiers are those of field 1.
-std::optional<Key> KeyDecoder::keyReport(int code, int shiftedCode) {
+std::optional<Key> ByteDecoder::keyReport(int code, int shiftedCode) {
   const Modifiers modifiers = heldModifiers();
   const std::optional<Key> kitty = keyForKittyNumber(code);
   if (kitty && kitty->kind == Key::Kind::special) {
@@ -276,7 +276,7 @@ std::optional<Key> KeyDecoder::keyReport(int code, int shiftedCode) {
   return finish(Key::character(typed, {.alt = modifiers.alt}));
 }
 
-std::optional<Key> KeyDecoder::numberedKey(unsigned char final) {
+std::optional<Key> ByteDecoder::numberedKey(unsigned char final) {
   const std::optional<Key> numbered = keyForNumber(KeyFields(parameters_).number());
   if (!numbered) {
     return finish(std::nullopt);
@@ -289,14 +289,14 @@ std::optional<Key> KeyDecoder::numberedKey(unsigned char final) {
 // Sun's ESC [ n z and AIX's ESC [ n q. xterm's Sun mode writes a modifier
 // as field 1, as on its other numbered keys; AIX numbers its modified keys
 // apart, so a second field there is some other sequence.
-std::optional<Key> KeyDecoder::otherUnixKey(std::optional<Key> numbered, int mostFields) {
+std::optional<Key> ByteDecoder::otherUnixKey(std::optional<Key> numbered, int mostFields) {
   if (!numbered || parameters_.fieldCount() > mostFields) {
     return finish(std::nullopt);
   }
   return finish(numbered->with(heldModifiers()));
 }
 
-std::optional<Key> KeyDecoder::letterKey(unsigned char final) {
+std::optional<Key> ByteDecoder::letterKey(unsigned char final) {
   if (const auto rxvt = rxvtKeyForFinal('[', final)) {
     return finish(rxvt->with(leadingEsc_)); // Shift+cursor, whatever the numbers
   }
@@ -325,14 +325,14 @@ std::optional<Key> KeyDecoder::letterKey(unsigned char final) {
   return finish(std::nullopt);
 }
 
-std::optional<Key> KeyDecoder::inLinuxFunction(unsigned char byte) {
+std::optional<Key> ByteDecoder::inLinuxFunction(unsigned char byte) {
   if (const auto key = linuxConsoleKeyForFinal(byte)) {
     return finish(key->with(leadingEsc_));
   }
   return abandon(byte);
 }
 
-std::optional<Key> KeyDecoder::inSs3(unsigned char byte) {
+std::optional<Key> ByteDecoder::inSs3(unsigned char byte) {
   emptySequence_ = false;
   if (byte >= '0' && byte <= '9') {
     ss3Modifier_ = std::min(ss3Modifier_ * 10 + (byte - '0'), largestModifier);
@@ -359,7 +359,7 @@ std::optional<Key> KeyDecoder::inSs3(unsigned char byte) {
   return finish(key->with(modifiersFromParameter(ss3Modifier_) | leadingEsc_));
 }
 
-std::optional<Key> KeyDecoder::inUtf8(unsigned char byte) {
+std::optional<Key> ByteDecoder::inUtf8(unsigned char byte) {
   if (!isContinuation(byte)) {
     // The character was cut short; the new byte starts the next key.
     leadingEsc_ = {};
@@ -376,7 +376,7 @@ std::optional<Key> KeyDecoder::inUtf8(unsigned char byte) {
 // A terminal string (OSC, DCS, SOS, PM, APC) is a reply, never a key: it is
 // read to its end, ESC \ or for OSC also BEL, and nothing of it is kept. A
 // byte that has no place in a string cuts it short and is read afresh.
-std::optional<Key> KeyDecoder::inString(unsigned char byte) {
+std::optional<Key> ByteDecoder::inString(unsigned char byte) {
   emptySequence_ = false;
   if (byte == esc) {
     state_ = State::stringEscape;
@@ -393,7 +393,7 @@ std::optional<Key> KeyDecoder::inString(unsigned char byte) {
 }
 
 // ESC \ ends the string; any other ESC sequence cuts it short and is a key.
-std::optional<Key> KeyDecoder::inStringEscape(unsigned char byte) {
+std::optional<Key> ByteDecoder::inStringEscape(unsigned char byte) {
   finish(std::nullopt);
   if (byte == '\\') {
     return std::nullopt;
@@ -403,7 +403,7 @@ std::optional<Key> KeyDecoder::inStringEscape(unsigned char byte) {
 }
 
 // A bracketed paste is skipped whole, up to its end marker ESC [ 201 ~.
-std::optional<Key> KeyDecoder::inPaste(unsigned char byte) {
+std::optional<Key> ByteDecoder::inPaste(unsigned char byte) {
   if (byte == static_cast<unsigned char>(pasteEnd[static_cast<std::size_t>(pasteEndMatched_)])) {
     if (++pasteEndMatched_ == static_cast<int>(pasteEnd.size())) {
       return finish(std::nullopt);
@@ -417,7 +417,7 @@ std::optional<Key> KeyDecoder::inPaste(unsigned char byte) {
 // A sequence broken by a byte that has no place in it is dropped. A printable
 // byte is taken as the broken sequence's end; any other byte (an Esc, a
 // control key, the start of a character) is read afresh.
-std::optional<Key> KeyDecoder::abandon(unsigned char byte) {
+std::optional<Key> ByteDecoder::abandon(unsigned char byte) {
   finish(std::nullopt);
   if (byte >= 0x20 && byte < 0x7F) {
     return std::nullopt;
@@ -425,11 +425,11 @@ std::optional<Key> KeyDecoder::abandon(unsigned char byte) {
   return ground(byte);
 }
 
-std::optional<Key> KeyDecoder::character(int codePoint) {
+std::optional<Key> ByteDecoder::character(int codePoint) {
   return finish(Key::character(codePoint, leadingEsc_));
 }
 
-std::optional<Key> KeyDecoder::finish(std::optional<Key> key) {
+std::optional<Key> ByteDecoder::finish(std::optional<Key> key) {
   state_ = State::ground;
   leadingEsc_ = {};
   return key;

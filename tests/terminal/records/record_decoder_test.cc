@@ -1,7 +1,7 @@
-#include "terminal/records/key_decoder.h"
+#include "terminal/records/record_decoder.h"
 
 #include "named_cases.h"
-#include "terminal/key_notation.h"
+#include "terminal/keys/key_notation.h"
 #include "terminal/records/console_records.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +21,12 @@ using Kind = ConsoleRecord::Kind;
 // Every key the waits would read, each by a decoder of its own, as a wait
 // reads one.
 std::vector<Key> keysOf(const std::vector<ConsoleRecord> &records) {
-  terminal::records::KeyDecoder decoder;
+  terminal::records::RecordDecoder decoder;
   std::vector<Key> keys;
   for (const ConsoleRecord &record : records) {
     if (const auto key = decoder.feed(record)) {
       keys.push_back(*key);
-      decoder = terminal::records::KeyDecoder();
+      decoder = terminal::records::RecordDecoder();
     }
   }
   return keys;
@@ -81,12 +81,12 @@ const Case cases[] = {
     {"ctrl_up", {press(vk::up, 0, control::rightCtrl)}, {key(up, ctrl)}},
     {"alt_up", {press(vk::up, 0, control::leftAlt)}, {key(up, alt)}},
     {"alt_ctrl_and_shift_together",
-     {press(vk::erase, 0, control::leftAlt | control::leftCtrl | control::shift)},
-     {key(erase, ctrl | alt | shift)}},
+     {press(vk::del, 0, control::leftAlt | control::leftCtrl | control::shift)},
+     {key(del, ctrl | alt | shift)}},
     {"navigation_keys",
      {press(vk::home), press(vk::end), press(vk::pageUp), press(vk::pageDown), press(vk::insert),
-      press(vk::erase), press(vk::clear)},
-     {key(home), key(end), key(pageUp), key(pageDown), key(insert), key(erase), key(begin)}},
+      press(vk::del), press(vk::clear)},
+     {key(home), key(end), key(pageUp), key(pageDown), key(insert), key(del), key(begin)}},
     {"f1_f10_f12",
      {press(vk::function(1)), press(0x79), press(vk::function(12))},
      {key(f1), key(f10), key(f12)}},

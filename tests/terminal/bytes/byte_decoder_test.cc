@@ -1,8 +1,8 @@
-#include "terminal/bytes/key_decoder.h"
+#include "terminal/bytes/byte_decoder.h"
 
 #include "named_cases.h"
 #include "terminal/bytes/timeline.h"
-#include "terminal/key_notation.h"
+#include "terminal/keys/key_notation.h"
 
 #include <gtest/gtest.h>
 
@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Ss3, KeyDecoding, testing::ValuesIn(ss3), CaseName());
 const Case vt220Numbers[] = {
     {"insert_delete_pages",
      {{0, "\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}},
-     {key(insert), key(erase), key(pageUp), key(pageDown)}},
-    {"ctrl_delete", {{0, "\x1b[3;5~"}}, {key(erase, ctrl)}},
+     {key(insert), key(del), key(pageUp), key(pageDown)}},
+    {"ctrl_delete", {{0, "\x1b[3;5~"}}, {key(del, ctrl)}},
     {"f5_f10_f12", {{0, "\x1b[15~\x1b[21~\x1b[24~"}}, {key(f5), key(f10), key(f12)}},
     {"shift_f5_modifier_and_vt220", {{0, "\x1b[15;2~\x1b[28~"}}, {key(f5, shift), key(f5, shift)}},
     {"alt_f12", {{0, "\x1b[24;3~"}}, {key(f12, alt)}},
@@ -148,7 +148,7 @@ const Case vt220Numbers[] = {
      {{0, "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~\x1b[7~\x1b[8~\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"
           "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~"
           "\x1b[32~\x1b[33~\x1b[34~"}},
-     {key(home),      key(insert),    key(erase),     key(end),       key(pageUp),    key(pageDown),
+     {key(home),      key(insert),    key(del),       key(end),       key(pageUp),    key(pageDown),
       key(home),      key(end),       key(f1),        key(f2),        key(f3),        key(f4),
       key(f5),        key(f6),        key(f7),        key(f8),        key(f9),        key(f10),
       key(f11),       key(f12),       key(f3, shift), key(f4, shift), key(f5, shift), key(f6, shift),
@@ -156,7 +156,7 @@ const Case vt220Numbers[] = {
     {"numbers_between_the_vt220_keys_are_none",
      {{0, "\x1b[0~\x1b[9~\x1b[10~\x1b[16~\x1b[22~\x1b[27~\x1b[30~\x1b[35~"}, {0, "x"}},
      {ch('x')}},
-    {"a_third_field_of_a_vt220_key_changes_nothing", {{0, "\x1b[3;5;1~"}}, {key(erase, ctrl)}},
+    {"a_third_field_of_a_vt220_key_changes_nothing", {{0, "\x1b[3;5;1~"}}, {key(del, ctrl)}},
     {"kitty_f3_form", {{0, "\x1b[13~\x1b[13;5~"}}, {key(f3), key(f3, ctrl)}},
     {"f7_in_every_form",
      {{0, "\x1b[18~\x1b[18;5~\x1b[18^\x1b[18$\x1b[18@\x1b[57370u\x1b[57370;3u"}},
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Vt220Numbers, KeyDecoding, testing::ValuesIn(vt220Numbe
 const Case rxvt[] = {
     {"rxvt_ctrl_shift_dollar_forms",
      {{0, "\x1b[3^\x1b[5$\x1b[2@"}},
-     {key(erase, ctrl), key(pageUp, shift), key(insert, ctrl | shift)}},
+     {key(del, ctrl), key(pageUp, shift), key(insert, ctrl | shift)}},
     {"rxvt_shift_cursor", {{0, "\x1b[a"}}, {key(up, shift)}},
     {"rxvt_ctrl_cursor", {{0, "\x1bOa"}}, {key(up, ctrl)}},
     {"rxvt_shift_end", {{0, "\x1b[8$"}}, {key(end, shift)}},
@@ -228,13 +228,13 @@ const Case sun[] = {
     {"xterm_sun_f11_f12", {{0, "\x1b[192z\x1b[193z"}}, {key(f11), key(f12)}},
     {"sun_editing_keys",
      {{0, "\x1b[214z\x1b[216z\x1b[220z\x1b[222z\x1b[247z\x1b[2z\x1b[3z"}},
-     {key(home), key(pageUp), key(end), key(pageDown), key(insert), key(insert), key(erase)}},
+     {key(home), key(pageUp), key(end), key(pageDown), key(insert), key(insert), key(del)}},
     {"sun_type_4_cursor_keys",
      {{0, "\x1b[215z\x1b[217z\x1b[219z\x1b[221z"}},
      {key(up), key(left), key(right), key(down)}},
     {"sun_with_xterms_modifier",
      {{0, "\x1b[224;5z\x1b[215;2z\x1b[3;3z\x1b[193;6z"}},
-     {key(f1, ctrl), key(up, shift), key(erase, alt), key(f12, ctrl | shift)}},
+     {key(f1, ctrl), key(up, shift), key(del, alt), key(f12, ctrl | shift)}},
     {"sun_with_alt_by_esc_prefix", {{0, "\x1b\x1b[224z\x1b\x1b[2z"}}, {key(f1, alt), key(insert, alt)}},
     {"sun_split_across_reads", {{0, "\x1b[22"}, {10, "4"}, {10, "z"}}, {key(f1)}},
     {"sun_numbers_of_no_key",
@@ -283,7 +283,7 @@ const Case hurd[] = {
     {"hurd_insert_with_alt_by_esc_prefix", {{0, "\x1b\x1b[@"}}, {key(insert, alt)}},
     {"rxvt_ctrl_shift_after_a_number_stays",
      {{0, "\x1b[2@\x1b[3@\x1b[5@"}},
-     {key(insert, ctrl | shift), key(erase, ctrl | shift), key(pageUp, ctrl | shift)}},
+     {key(insert, ctrl | shift), key(del, ctrl | shift), key(pageUp, ctrl | shift)}},
     {"at_after_an_empty_number_or_a_marker_is_no_key", {{0, "\x1b[;@\x1b[0@\x1b[?@"}, {0, "x"}}, {ch('x')}},
 };
 
@@ -329,7 +329,7 @@ const Case kittyReports[] = {
      {ch('0'), ch('9'), ch('.'), ch('\r'), ch(',')}},
     {"keypad_navigation",
      {{0, "\x1b[57417u\x1b[57419u\x1b[57424u\x1b[57425u\x1b[57426u\x1b[57427u"}},
-     {key(left), key(up), key(end), key(insert), key(erase), key(begin)}},
+     {key(left), key(up), key(end), key(insert), key(del), key(begin)}},
     {"kitty_numbers_for_esc_enter_tab_backspace",
      {{0, "\x1b[57344u\x1b[57345u\x1b[57346u\x1b[57347u"}},
      {ch(27), ch('\r'), ch('\t'), ch(127)}},
@@ -341,7 +341,7 @@ const Case kittyReports[] = {
      {key(up, ctrl | alt), key(up, ctrl | alt), ch('\t', alt), ch('\t', alt)}},
     {"kitty_numbers_for_classic_keys",
      {{0, "\x1b[57344u\x1b[57349u\x1b[57352;5u\x1b[57364u"}},
-     {ch(27), key(erase), key(up, ctrl), key(f1)}},
+     {ch(27), key(del), key(up, ctrl), key(f1)}},
     {"f13_is_shift_f1_f25_is_ctrl_f1",
      {{0, "\x1b[57376u\x1b[57387u\x1b[57388u\x1b[57398u"}},
      {key(f1, shift), key(f12, shift), key(f1, ctrl), key(f11, ctrl)}},
@@ -479,7 +479,7 @@ struct Patience {
 class DecoderPatience : public testing::TestWithParam<Patience> {};
 
 TEST_P(DecoderPatience, AsksForTheRightTimeLimit) {
-  terminal::bytes::KeyDecoder decoder;
+  terminal::bytes::ByteDecoder decoder;
   for (const char byte : GetParam().fed) {
     ASSERT_FALSE(decoder.feed(static_cast<unsigned char>(byte)));
   }
@@ -498,8 +498,8 @@ const Patience patience[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, DecoderPatience, testing::ValuesIn(patience), CaseName());
 
-TEST(KeyDecoder, CompleteSequenceNeedsNoTimeOut) {
-  terminal::bytes::KeyDecoder decoder;
+TEST(ByteDecoder, CompleteSequenceNeedsNoTimeOut) {
+  terminal::bytes::ByteDecoder decoder;
   for (const char byte : std::string("\x1b[1;5")) {
     EXPECT_FALSE(decoder.feed(static_cast<unsigned char>(byte)));
     EXPECT_TRUE(decoder.midKey());
@@ -508,7 +508,7 @@ TEST(KeyDecoder, CompleteSequenceNeedsNoTimeOut) {
   EXPECT_FALSE(decoder.midKey());
 }
 
-TEST(KeyDecoder, IdleDecoderAsksForNoTimeLimit) {
+TEST(ByteDecoder, IdleDecoderAsksForNoTimeLimit) {
   int limitAsked = 0;
   const auto key = terminal::bytes::decodeKey([&](int limit) {
     limitAsked = limit;
@@ -548,7 +548,7 @@ TEST(KittyNumbers, KeypadCharacters) {
 }
 
 TEST(KittyNumbers, NavigationKeysAndTheKeypads) {
-  const std::vector navigation{key(insert), key(erase),  key(left),     key(right), key(up),
+  const std::vector navigation{key(insert), key(del),    key(left),     key(right), key(up),
                                key(down),   key(pageUp), key(pageDown), key(home),  key(end)};
   for (std::size_t at = 0; at < navigation.size(); ++at) {
     EXPECT_EQ(kittyReport(57348 + static_cast<int>(at)), std::vector{navigation[at]}) << at;

@@ -1,6 +1,6 @@
-#include "terminal/streams.h"
+#include "terminal/streams/streams.h"
 
-#include "terminal/descriptor_io.h"
+#include "terminal/streams/descriptor_io.h"
 
 #include <array>
 #include <cerrno>

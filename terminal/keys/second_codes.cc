@@ -1,4 +1,4 @@
-#include "terminal/second_codes.h"
+#include "terminal/keys/second_codes.h"
 
 #include <utility>
 
@@ -23,7 +23,7 @@ constexpr Codes codesOf(SpecialKey key) {
   case SpecialKey::pageUp: return {73, 73, 132, 153};
   case SpecialKey::pageDown: return {81, 81, 118, 161};
   case SpecialKey::insert: return {82, 82, 146, 162};
-  case SpecialKey::erase: return {83, 83, 147, 163};
+  case SpecialKey::del: return {83, 83, 147, 163};
   case SpecialKey::begin: return {76, 76, 143, 76}; // keypad 5
   case SpecialKey::backTab: return {15, 15, 148, 165};
   case SpecialKey::f1: return {59, 84, 94, 104};

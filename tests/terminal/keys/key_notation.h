@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminal/keys.h"
+#include "terminal/keys/keys.h"
 
 #include <cstddef>
 #include <ostream>
@@ -40,7 +40,7 @@ inline const char *nameOf(SpecialKey key) {
   case SpecialKey::pageUp: return "pageUp";
   case SpecialKey::pageDown: return "pageDown";
   case SpecialKey::insert: return "insert";
-  case SpecialKey::erase: return "erase";
+  case SpecialKey::del: return "del";
   case SpecialKey::begin: return "begin";
   case SpecialKey::backTab: return "backTab";
   case SpecialKey::f1: return "f1";

@@ -1,6 +1,6 @@
-#include "terminal/word_echo.h"
+#include "terminal/streams/word_echo.h"
 
-#include "terminal/unicode.h"
+#include "terminal/streams/unicode.h"
 
 #include <cstddef>
 

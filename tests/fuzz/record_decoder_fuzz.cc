@@ -2,7 +2,7 @@
 // input bytes: the kind and key-down flag, the virtual key, the character's
 // two bytes, and the control-key state's two bytes and the virtual key's
 // high byte.
-#include "terminal/records/key_decoder.h"
+#include "terminal/records/record_decoder.h"
 
 #include "fuzz/key_codes.h"
 
@@ -28,7 +28,7 @@ ConsoleRecord recordFrom(const std::uint8_t *bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   constexpr std::size_t recordSize = 7;
   constexpr std::uint16_t alt = 0x12;
-  terminal::records::KeyDecoder decoder;
+  terminal::records::RecordDecoder decoder;
   for (std::size_t at = 0; at + recordSize <= size; at += recordSize) {
     const ConsoleRecord record = recordFrom(data + at);
     const auto key = decoder.feed(record);

@@ -1,4 +1,4 @@
-#include "terminal/streams.h"
+#include "terminal/streams/streams.h"
 
 #include "named_cases.h"
 

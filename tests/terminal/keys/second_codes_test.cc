@@ -1,7 +1,7 @@
-#include "terminal/second_codes.h"
+#include "terminal/keys/second_codes.h"
 
 #include "named_cases.h"
-#include "terminal/key_notation.h"
+#include "terminal/keys/key_notation.h"
 #include "terminal/waits.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ const Case cases[] = {
     {"alt_esc", {ch(27, alt)}, {0, 27}},
     {"cursor_keys", {key(up), key(down), key(right), key(left)}, {0, 72, 0, 80, 0, 77, 0, 75}},
     {"shift_changes_no_cursor_key",
-     {key(up, shift), key(erase, shift), key(right, shift), key(end, shift)},
+     {key(up, shift), key(del, shift), key(right, shift), key(end, shift)},
      {0, 72, 0, 83, 0, 77, 0, 79}},
     {"shift_changes_no_navigation_key",
      {key(down, shift), key(left, shift), key(home, shift), key(pageUp, shift), key(pageDown, shift),
@@ -47,7 +47,7 @@ const Case cases[] = {
      {key(up, alt), key(down, alt), key(right, alt), key(left, alt)},
      {0, 152, 0, 160, 0, 157, 0, 155}},
     {"alt_before_ctrl_before_shift",
-     {key(up, ctrl | alt), key(erase, ctrl | alt | shift), key(f1, ctrl | shift)},
+     {key(up, ctrl | alt), key(del, ctrl | alt | shift), key(f1, ctrl | shift)},
      {0, 152, 0, 163, 0, 94}},
     {"home_end_pages", {key(home), key(end), key(pageUp), key(pageDown)}, {0, 71, 0, 79, 0, 73, 0, 81}},
     {"alt_home_end_pages_insert",
@@ -57,7 +57,7 @@ const Case cases[] = {
      {key(home, ctrl), key(end, ctrl), key(pageUp, ctrl), key(pageDown, ctrl)},
      {0, 119, 0, 117, 0, 132, 0, 118}},
     {"insert_delete",
-     {key(insert), key(erase), key(insert, ctrl), key(erase, ctrl), key(erase, alt)},
+     {key(insert), key(del), key(insert, ctrl), key(del, ctrl), key(del, alt)},
      {0, 82, 0, 83, 0, 146, 0, 147, 0, 163}},
     {"keypad_5_shift_and_alt_are_itself",
      {key(begin), key(begin, shift), key(begin, ctrl), key(begin, alt)},

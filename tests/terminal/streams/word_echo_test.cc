@@ -1,4 +1,4 @@
-#include "terminal/word_echo.h"
+#include "terminal/streams/word_echo.h"
 
 #include "named_cases.h"
 

@@ -15,7 +15,7 @@ enum class SpecialKey : std::uint8_t {
   pageUp,
   pageDown,
   insert,
-  erase,
+  del,   // Delete
   begin, // keypad 5
   backTab,
   f1,

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "terminal/bytes/csi_parameters.h"
-#include "terminal/keys.h"
-#include "terminal/records/key_decoder.h"
+#include "terminal/keys/keys.h"
+#include "terminal/records/record_decoder.h"
 
 #include <cstdint>
 #include <optional>
 
 // Every form a terminal sends that a wait understands, and where it is read:
-// the handler in key_decoder.cc (KeyDecoder::), then the table in
+// the handler in byte_decoder.cc (ByteDecoder::), then the table in
 // key_tables.cc that names the key. The modifier m in the forms below is
 // 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8 (xterm) or + Super 8 + Hyper 16 +
 // Meta 32 + Caps Lock 64 + Num Lock 128 (kitty) (modifiersFromParameter); it
@@ -89,7 +89,7 @@
 //                         57399-57416 keypad characters,
 //                         57417-57427 keypad keys
 //   ESC [ v;s;u;d;c;r _   a console key record (Windows           consoleRecord, then
-//                         Terminal's win32-input-mode): virtual   records::KeyDecoder,
+//                         Terminal's win32-input-mode): virtual   records::RecordDecoder,
 //                         key v, character u (UTF-16), d 1 down   virtualKeys
 //                         0 up, control keys c; read as the
 //                         console's records are, below (an
@@ -136,7 +136,7 @@ inline constexpr int noTimeLimit = -1;
 // most one key, and a key always leaves the decoder idle, so a wait that
 // stops at the first key has read nothing of the next one. What is not a key
 // press (reports, replies, pastes, releases) is consumed and yields nothing.
-class KeyDecoder {
+class ByteDecoder {
 public:
   std::optional<Key> feed(unsigned char byte);
   std::optional<Key> timeOut();
@@ -193,7 +193,7 @@ private:
   int utf8Length_ = 0;
   int codePoint_ = 0;
   unsigned char leadByte_ = 0;
-  records::KeyDecoder consoleKeys_; // holds the first half of a surrogate pair
+  records::RecordDecoder consoleKeys_; // holds the first half of a surrogate pair
 };
 
 // What a key source reports when asked for the next byte within a time limit.
@@ -207,7 +207,7 @@ struct Arrival {
 // for at most that long and reads a single byte, so that what follows stays
 // queued. Empty if the source fails.
 template <typename Source> std::optional<Key> decodeKey(Source &&nextByte) {
-  KeyDecoder decoder;
+  ByteDecoder decoder;
   for (;;) {
     const Arrival arrival = nextByte(decoder.timeLimit());
     std::optional<Key> key;

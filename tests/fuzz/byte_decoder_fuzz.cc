@@ -1,7 +1,7 @@
 // Feeds the key decoder arbitrary bytes with arbitrary pauses. The input is
 // read in pairs: a control byte, whose low bit says that the Esc delay passes
 // first, then the byte that arrives.
-#include "terminal/bytes/key_decoder.h"
+#include "terminal/bytes/byte_decoder.h"
 
 #include "fuzz/key_codes.h"
 
@@ -12,7 +12,7 @@
 using terminal::Key;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  terminal::bytes::KeyDecoder decoder;
+  terminal::bytes::ByteDecoder decoder;
   std::size_t bytesFed = 0;
   std::size_t keys = 0;
   const auto check = [&](const std::optional<Key> &key) {

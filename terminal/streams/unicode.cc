@@ -1,4 +1,4 @@
-#include "terminal/unicode.h"
+#include "terminal/streams/unicode.h"
 
 #include <array>
 
