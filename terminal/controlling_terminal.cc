@@ -16,7 +16,7 @@ int ControllingTerminal::waitForKey() {
   if (!raw.restore() || !key) {
     return -1;
   }
-  return pendingCode_.answer(*key);
+  return pendingCode_.codeFor(*key);
 }
 
 } // namespace terminal

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace terminal::bytes {
 
@@ -57,7 +59,24 @@ bool belongsInString(unsigned char byte) { return (byte >= 0x08 && byte <= 0x0D)
 
 } // namespace
 
-std::optional<Key> ByteDecoder::feed(unsigned char byte) {
+std::optional<Event> ByteDecoder::feed(unsigned char byte) {
+  bytes_ += static_cast<char>(byte);
+  (void)read(byte);
+  return std::exchange(finished_, std::nullopt);
+}
+
+std::optional<Event> ByteDecoder::timeOut() {
+  (void)expire();
+  return std::exchange(finished_, std::nullopt);
+}
+
+std::string ByteDecoder::takeUnfinished() {
+  state_ = State::ground;
+  leadingEsc_ = {};
+  return std::exchange(bytes_, std::string());
+}
+
+std::optional<Key> ByteDecoder::read(unsigned char byte) {
   switch (state_) {
   case State::ground: return ground(byte);
   case State::escape: return afterEscape(byte);
@@ -77,17 +96,17 @@ std::optional<Key> ByteDecoder::feed(unsigned char byte) {
   return std::nullopt;
 }
 
-int ByteDecoder::timeLimit() const {
+TimeLimit ByteDecoder::timeLimit() const {
   switch (state_) {
-  case State::ground: return noTimeLimit;
-  case State::string: return emptySequence_ ? escDelayMilliseconds : stringPauseMilliseconds;
+  case State::ground: return std::nullopt;
+  case State::string: return emptySequence_ ? escDelay : stringPause;
   case State::stringEscape:
-  case State::paste: return stringPauseMilliseconds;
-  default: return escDelayMilliseconds;
+  case State::paste: return stringPause;
+  default: return escDelay;
   }
 }
 
-std::optional<Key> ByteDecoder::timeOut() {
+std::optional<Key> ByteDecoder::expire() {
   switch (state_) {
   case State::escape: return character(esc);
   case State::csi:
@@ -105,8 +124,8 @@ std::optional<Key> ByteDecoder::timeOut() {
     break;
   default: break;
   }
-  // What is left is a sequence, string or paste cut short: it stands for no key.
-  return finish(std::nullopt);
+  // What is left is a sequence, string or paste cut short: it stands for nothing.
+  return drop();
 }
 
 std::optional<Key> ByteDecoder::ground(unsigned char byte) {
@@ -187,8 +206,17 @@ std::optional<Key> ByteDecoder::inCsi(unsigned char byte) {
 std::optional<Key> ByteDecoder::finishCsi(unsigned char final) {
   const CsiParameters &p = parameters_;
   const KeyFields fields(p);
-  if (intermediate_ || p.hasMarker() || p.malformed() || fields.event() == releaseEvent) {
-    return finish(std::nullopt);
+  if (intermediate_ || p.hasMarker() || p.malformed()) {
+    return reply(final);
+  }
+  if (fields.event() == releaseEvent) {
+    return finishAs(Event::Kind::release);
+  }
+  if (final == 'R' && p.fieldCount() > 0 && !p.hasSubFields()) {
+    // ESC [ row ; column R: a modified F3 too when its row is 1.
+    const std::optional<Key> f3 = letterKey(final);
+    finished_->kind = Event::Kind::position;
+    return f3;
   }
   switch (final) {
   case 'u': return keyReport(fields.number(), fields.shiftedCode());
@@ -222,6 +250,21 @@ std::optional<Key> ByteDecoder::finishCsi(unsigned char final) {
     return finish(std::nullopt);
   default: return letterKey(final);
   }
+}
+
+// The replies to the questions asked at the start: ESC [ ? flags u and
+// ESC [ ? attributes c, with numbers alone. The rest is no key press.
+std::optional<Key> ByteDecoder::reply(unsigned char final) {
+  const CsiParameters &p = parameters_;
+  if (!intermediate_ && !p.malformed() && !p.hasSubFields() && p.marker() == '?') {
+    if (final == 'u') {
+      return finishAs(Event::Kind::flags);
+    }
+    if (final == 'c') {
+      return finishAs(Event::Kind::attributes);
+    }
+  }
+  return finish(std::nullopt);
 }
 
 // Windows Terminal's win32-input-mode, ESC [ Vk ; Sc ; Uc ; Kd ; Cs ; Rc _,
@@ -362,8 +405,8 @@ std::optional<Key> ByteDecoder::inSs3(unsigned char byte) {
 std::optional<Key> ByteDecoder::inUtf8(unsigned char byte) {
   if (!isContinuation(byte)) {
     // The character was cut short; the new byte starts the next key.
-    leadingEsc_ = {};
-    return ground(byte);
+    drop();
+    return readAfresh(byte);
   }
   codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
   if (--utf8BytesLeft_ > 0) {
@@ -388,16 +431,17 @@ std::optional<Key> ByteDecoder::inString(unsigned char byte) {
   if (belongsInString(byte)) {
     return std::nullopt;
   }
-  finish(std::nullopt);
-  return ground(byte);
+  drop();
+  return readAfresh(byte);
 }
 
 // ESC \ ends the string; any other ESC sequence cuts it short and is a key.
 std::optional<Key> ByteDecoder::inStringEscape(unsigned char byte) {
-  finish(std::nullopt);
   if (byte == '\\') {
-    return std::nullopt;
+    return finish(std::nullopt);
   }
+  drop();
+  bytes_ = {static_cast<char>(esc), static_cast<char>(byte)};
   state_ = State::escape;
   return afterEscape(byte);
 }
@@ -406,7 +450,7 @@ std::optional<Key> ByteDecoder::inStringEscape(unsigned char byte) {
 std::optional<Key> ByteDecoder::inPaste(unsigned char byte) {
   if (byte == static_cast<unsigned char>(pasteEnd[static_cast<std::size_t>(pasteEndMatched_)])) {
     if (++pasteEndMatched_ == static_cast<int>(pasteEnd.size())) {
-      return finish(std::nullopt);
+      return finishAs(Event::Kind::paste);
     }
   } else {
     pasteEndMatched_ = byte == esc ? 1 : 0;
@@ -418,10 +462,15 @@ std::optional<Key> ByteDecoder::inPaste(unsigned char byte) {
 // byte is taken as the broken sequence's end; any other byte (an Esc, a
 // control key, the start of a character) is read afresh.
 std::optional<Key> ByteDecoder::abandon(unsigned char byte) {
-  finish(std::nullopt);
+  drop();
   if (byte >= 0x20 && byte < 0x7F) {
     return std::nullopt;
   }
+  return readAfresh(byte);
+}
+
+std::optional<Key> ByteDecoder::readAfresh(unsigned char byte) {
+  bytes_.assign(1, static_cast<char>(byte));
   return ground(byte);
 }
 
@@ -430,9 +479,21 @@ std::optional<Key> ByteDecoder::character(int codePoint) {
 }
 
 std::optional<Key> ByteDecoder::finish(std::optional<Key> key) {
+  return finishAs(key ? Event::Kind::press : Event::Kind::report, key);
+}
+
+std::optional<Key> ByteDecoder::finishAs(Event::Kind kind, std::optional<Key> key) {
+  finished_ = Event{.kind = kind, .key = key, .bytes = std::exchange(bytes_, std::string())};
   state_ = State::ground;
   leadingEsc_ = {};
   return key;
+}
+
+std::optional<Key> ByteDecoder::drop() {
+  bytes_.clear();
+  state_ = State::ground;
+  leadingEsc_ = {};
+  return std::nullopt;
 }
 
 } // namespace terminal::bytes

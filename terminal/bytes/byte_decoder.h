@@ -1,11 +1,14 @@
 #pragma once
 
 #include "terminal/bytes/csi_parameters.h"
+#include "terminal/bytes/event.h"
 #include "terminal/keys/keys.h"
 #include "terminal/records/record_decoder.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // Every form a terminal sends that a wait understands, and where it is read:
 // the handler in byte_decoder.cc (ByteDecoder::), then the table in
@@ -13,7 +16,7 @@
 // 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8 (xterm) or + Super 8 + Hyper 16 +
 // Meta 32 + Caps Lock 64 + Num Lock 128 (kitty) (modifiersFromParameter); it
 // may carry kitty's event type as m:e (1 press, 2 repeat, 3 release, which
-// is skipped). What arrives right behind a key is sorted by InputSorter.
+// is a release). What arrives right behind a key is sorted by InputSorter.
 //
 //   byte 00-7F            that character (Ctrl+C is 3,        ground
 //                         Esc alone is 27)
@@ -95,22 +98,29 @@
 //                         console's records are, below (an
 //                         empty field is 0; s, r unused)
 //
-// Consumed and skipped, ending no wait:
+// Events that are no key press, ending no wait (event.h says which is which):
 //
-//   ESC [ M and three bytes           X10 mouse                 finishCsi
-//   ESC [ I, ESC [ O                  focus                     letterKey
-//   CSI with a private marker < = > ? or an intermediate        finishCsi
-//                                     (SGR mouse, device
-//                                     attributes, kitty's
-//                                     flags, mode reports)
+//   ESC [ ? flags u                   kitty's flags (flags)     finishCsi, reply
+//   ESC [ ? attributes c              device attributes
+//                                     (attributes)
+//   ESC [ row ; column R              the cursor's position     finishCsi
+//                                     (position); with row 1
+//                                     also F3, m the column
+//   ESC [ c ; m:3 u and the like      a release (release)       finishCsi
 //   ESC [ 200 ~ ... ESC [ 201 ~       a bracketed paste, whole  finishCsi, inPaste
+//                                     (paste)
+//   ESC [ M and three bytes           X10 mouse (report, as     finishCsi
+//                                     all below)
+//   ESC [ I, ESC [ O                  focus                     letterKey
+//   CSI with a private marker < = > ? or an intermediate        finishCsi, reply
+//                                     (SGR mouse, mode reports)
 //   ESC ] ... BEL or ESC \            OSC: a reply such as a    inString,
 //                                     colour report             inStringEscape
 //   ESC P, X, ^, _ ... ESC \          DCS, SOS, PM, APC
 //   ESC [ c ; m u with c 57358-57363, 57428-57454 (lock,        keyReport
 //                                     modifier and media keys
-//                                     alone), releases, and
-//                                     every other complete CSI
+//                                     alone), and every other
+//                                     complete CSI
 //
 // A sequence left unfinished when the Esc delay passes is dropped, except
 // ESC [, ESC O, ESC ], ESC P, ESC X, ESC ^, ESC _ alone, which are Alt with
@@ -123,27 +133,30 @@ namespace terminal::bytes {
 
 // How long a lone Esc waits to see whether a sequence follows it: long enough
 // for the rest of a key's bytes to arrive, short enough to feel immediate.
-inline constexpr int escDelayMilliseconds = 25;
+inline constexpr std::chrono::milliseconds escDelay{25};
 // How long a terminal string or a paste may pause before it counts as cut
 // short. A reply comes in one burst; this leaves room for a slow link.
-inline constexpr int stringPauseMilliseconds = 500;
-inline constexpr int noTimeLimit = -1;
+inline constexpr std::chrono::milliseconds stringPause{500};
 
-// Turns the bytes a terminal sends into key presses, one byte at a time, as
-// listed above; key_tables.h names the keys. It does no I/O and knows no
-// clock: the caller feeds each byte as it arrives and calls
-// timeOut() when timeLimit() has passed with no byte. Every call yields at
-// most one key, and a key always leaves the decoder idle, so a wait that
-// stops at the first key has read nothing of the next one. What is not a key
-// press (reports, replies, pastes, releases) is consumed and yields nothing.
+// The one reader of a terminal's bytes: turns them, one byte at a time, into
+// events (event.h), as listed above; key_tables.h names the keys. It does no
+// I/O and knows no clock: the caller feeds each byte as it arrives and calls
+// timeOut() when timeLimit() has passed since the last byte with no other.
+// Every call yields at most one event, and an event always leaves the
+// decoder idle, so a wait that stops at the first key press has read nothing
+// of the next one. A sequence cut short, or broken by a byte that has no
+// place in it, yields nothing.
 class ByteDecoder {
 public:
-  std::optional<Key> feed(unsigned char byte);
-  std::optional<Key> timeOut();
+  std::optional<Event> feed(unsigned char byte);
+  std::optional<Event> timeOut();
 
-  // Milliseconds to wait for the next byte, or noTimeLimit between keys.
-  [[nodiscard]] int timeLimit() const;
-  [[nodiscard]] bool midKey() const { return state_ != State::ground; }
+  // How long to wait for the next byte: none between events.
+  [[nodiscard]] TimeLimit timeLimit() const;
+  [[nodiscard]] bool midSequence() const { return state_ != State::ground; }
+  // The bytes of a sequence not yet finished, as they came; the decoder then
+  // starts afresh, as if they had never been fed.
+  std::string takeUnfinished();
 
 private:
   enum class State : std::uint8_t {
@@ -159,6 +172,9 @@ private:
     paste
   };
 
+  // Each handler ends an event with finish() or finishAs(), or drops a
+  // sequence with drop(); the key it returns is the event's.
+  std::optional<Key> read(unsigned char byte);
   std::optional<Key> ground(unsigned char byte);
   std::optional<Key> afterEscape(unsigned char byte);
   std::optional<Key> inCsi(unsigned char byte);
@@ -169,6 +185,7 @@ private:
   std::optional<Key> inStringEscape(unsigned char byte);
   std::optional<Key> inPaste(unsigned char byte);
   std::optional<Key> finishCsi(unsigned char final);
+  std::optional<Key> reply(unsigned char final);
   std::optional<Key> keyReport(int code, int shiftedCode);
   [[nodiscard]] Modifiers heldModifiers() const;
   std::optional<Key> numberedKey(unsigned char final);
@@ -176,11 +193,18 @@ private:
   std::optional<Key> otherUnixKey(std::optional<Key> numbered, int mostFields);
   std::optional<Key> consoleRecord();
   std::optional<Key> abandon(unsigned char byte);
+  std::optional<Key> readAfresh(unsigned char byte);
+  std::optional<Key> expire();
   std::optional<Key> character(int codePoint);
+  // A key press, or with no key a report.
   std::optional<Key> finish(std::optional<Key> key);
+  std::optional<Key> finishAs(Event::Kind kind, std::optional<Key> key = std::nullopt);
+  std::optional<Key> drop();
   void startSequence(State state, unsigned char introducer);
 
   State state_ = State::ground;
+  std::string bytes_; // of the event being read
+  std::optional<Event> finished_;
   Modifiers leadingEsc_;       // Alt, when an Esc came before the key
   bool intermediate_ = false;  // the CSI has a byte no key press carries
   bool emptySequence_ = false; // nothing has come after the introducer yet
@@ -196,28 +220,28 @@ private:
   records::RecordDecoder consoleKeys_; // holds the first half of a surrogate pair
 };
 
-// What a key source reports when asked for the next byte within a time limit.
+// What a byte source reports when asked for the next byte within a time limit.
 struct Arrival {
   enum class Kind : std::uint8_t { byte, timedOut, failed };
   Kind kind;
   unsigned char byte = 0;
 };
 
-// Decodes one key press from nextByte(timeLimitMilliseconds), which blocks
-// for at most that long and reads a single byte, so that what follows stays
-// queued. Empty if the source fails.
+// Decodes one key press from nextByte(timeLimit), which blocks for at most
+// that long and reads a single byte, so that what follows stays queued. The
+// events that are no key press are skipped. Empty if the source fails.
 template <typename Source> std::optional<Key> decodeKey(Source &&nextByte) {
   ByteDecoder decoder;
   for (;;) {
     const Arrival arrival = nextByte(decoder.timeLimit());
-    std::optional<Key> key;
+    std::optional<Event> event;
     switch (arrival.kind) {
-    case Arrival::Kind::byte: key = decoder.feed(arrival.byte); break;
-    case Arrival::Kind::timedOut: key = decoder.timeOut(); break;
+    case Arrival::Kind::byte: event = decoder.feed(arrival.byte); break;
+    case Arrival::Kind::timedOut: event = decoder.timeOut(); break;
     case Arrival::Kind::failed: return std::nullopt;
     }
-    if (key) {
-      return key;
+    if (event && event->key) {
+      return event->key;
     }
   }
 }

@@ -31,7 +31,9 @@ void CsiParameters::add(unsigned char byte) {
     fieldCount_ = 1;
   }
   if (byte >= '<' && byte <= '?') {
-    marker_ = marker_ || first;
+    if (first) {
+      marker_ = byte;
+    }
     malformed_ = malformed_ || !first;
     return;
   }
@@ -41,6 +43,7 @@ void CsiParameters::add(unsigned char byte) {
     return;
   }
   if (byte == ':') {
+    subFields_ = true;
     subField_ = std::min(subField_ + 1, subFieldsKept);
     return;
   }

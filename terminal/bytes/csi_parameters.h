@@ -25,7 +25,10 @@ public:
   [[nodiscard]] int at(int field, int subField = 0, int missing = 0) const;
 
   [[nodiscard]] int fieldCount() const { return fieldCount_; }
-  [[nodiscard]] bool hasMarker() const { return marker_; }
+  [[nodiscard]] bool hasMarker() const { return marker_ != 0; }
+  // The private marker, or 0 for none.
+  [[nodiscard]] unsigned char marker() const { return marker_; }
+  [[nodiscard]] bool hasSubFields() const { return subFields_; }
   [[nodiscard]] bool malformed() const { return malformed_; }
 
 private:
@@ -34,7 +37,8 @@ private:
   std::array<std::array<int, subFieldsKept>, fieldsKept> values_{};
   int fieldCount_ = 0; // 0 until the first byte
   int subField_ = 0;
-  bool marker_ = false;
+  unsigned char marker_ = 0;
+  bool subFields_ = false;
   bool malformed_ = false; // a marker after the first byte
 };
 

@@ -1,7 +1,5 @@
 #include "terminal/bytes/input_sorter.h"
 
-#include "terminal/bytes/sequences.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -9,125 +7,134 @@ namespace terminal::bytes {
 
 namespace {
 
-// The shorter of two time limits, either of which may be none.
-int sooner(int a, int b) {
-  if (a == noTimeLimit) {
-    return b;
+using std::chrono::milliseconds;
+
+// The sooner of two deadlines, either of which may be none.
+std::optional<ByteSource::Instant> sooner(std::optional<ByteSource::Instant> a,
+                                          std::optional<ByteSource::Instant> b) {
+  if (!a || !b) {
+    return a ? a : b;
   }
-  return b == noTimeLimit ? a : std::min(a, b);
+  return std::min(*a, *b);
 }
 
 } // namespace
 
-int InputSorter::millisecondsSince(std::chrono::nanoseconds then) {
-  return static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(terminal_.now() - then).count());
+std::chrono::milliseconds InputSorter::sinceAsked(Instant at) const {
+  return std::chrono::duration_cast<milliseconds>(at - *askedAt_);
+}
+
+std::optional<ByteSource::Instant> InputSorter::probeDeadline() const {
+  const TimeLimit limit = probe_.deadline();
+  if (!probing() || !limit) {
+    return std::nullopt;
+  }
+  return *askedAt_ + *limit;
 }
 
 ProtocolProbe::Answer InputSorter::awaitAnswer() {
   askedAt_ = terminal_.now();
-  while (!probe_.decided() && listen(noTimeLimit) != Heard::failure) {
+  while (!probe_.answered() && listen(std::nullopt) != Heard::failure) {
   }
   return probe_.answer();
 }
 
-// One byte or one pause from the terminal, through the probe, which keeps
-// the replies and hands on what the user typed. The pause is the caller's
-// when its time limit is the sooner; the probe's own (the answer's, an Esc
-// it keeps) is no pause to the caller.
-InputSorter::Heard InputSorter::listen(int timeLimit) {
-  const int limit = sooner(timeLimit, probe_.timeLimit(sinceAsked()));
+// One byte or one pause from the terminal, into the decoder: by the
+// caller's deadline, or sooner when the decoder's delay since the last byte
+// or the probe's time is up. Every moment a key's bytes are told apart by
+// the same delay, whatever else is waited for.
+InputSorter::Heard InputSorter::listen(std::optional<Instant> deadline) {
+  const TimeLimit decoderLimit = decoder_.timeLimit();
+  const std::optional<Instant> decoderDeadline =
+      decoderLimit ? std::optional<Instant>(lastByteAt_ + *decoderLimit) : std::nullopt;
+  const std::optional<Instant> soonest = sooner(sooner(deadline, decoderDeadline), probeDeadline());
+  TimeLimit limit;
+  if (soonest) {
+    limit = std::max(milliseconds(0), std::chrono::ceil<milliseconds>(*soonest - terminal_.now()));
+  }
   const Arrival arrival = terminal_.readByte(limit);
+  const Instant now = terminal_.now();
   switch (arrival.kind) {
   case Arrival::Kind::byte:
-    lastArrival_ = terminal_.now();
-    typedAhead_ += probe_.feed(arrival.byte, sinceAsked());
+    lastByteAt_ = now;
+    route(decoder_.feed(arrival.byte), now);
     return Heard::byte;
   case Arrival::Kind::timedOut:
-    typedAhead_ += probe_.timeOut(sinceAsked());
-    return limit == timeLimit && timeLimit != noTimeLimit ? Heard::timedOut : Heard::pause;
+    if (decoderDeadline && now >= *decoderDeadline) {
+      route(decoder_.timeOut(), now);
+    }
+    if (probing()) {
+      probe_.passTime(sinceAsked(now));
+    }
+    return Heard::pause;
   case Arrival::Kind::failed: break;
   }
   return Heard::failure;
 }
 
-// The next byte for a wait: first what was typed while the program asked,
-// then the terminal's, with replies kept out while they may still come. The
-// time limit runs from when the wait's last byte came: a byte handed from
-// typedAhead_ came earlier, and the probe's own pauses are part of it, so
-// that a key's bytes are told apart by the same delay at every moment.
-Arrival InputSorter::nextByte(int timeLimit) {
-  const std::chrono::nanoseconds from =
-      handedFromTypedAhead_ && typedAhead_.empty() ? lastArrival_ : terminal_.now();
-  handedFromTypedAhead_ = false;
-  const auto left = [&] {
-    if (timeLimit == noTimeLimit) {
-      return noTimeLimit;
-    }
-    return std::max(0, timeLimit - millisecondsSince(from));
-  };
-  while (typedAhead_.empty()) {
-    if (!probing()) {
-      const Arrival arrival = terminal_.readByte(left());
-      if (arrival.kind == Arrival::Kind::byte) {
-        lastArrival_ = terminal_.now();
-      }
-      return arrival;
-    }
-    const Heard heard = listen(left());
-    if (heard == Heard::failure) {
-      return {Arrival::Kind::failed};
-    }
-    if (heard == Heard::timedOut && typedAhead_.empty()) {
-      return {Arrival::Kind::timedOut};
-    }
+// A reply goes to the probe while replies may come; every other event is
+// kept, in order, for a wait or the reads.
+void InputSorter::route(std::optional<Event> event, Instant at) {
+  if (!event || (probing() && probe_.takeReply(*event, sinceAsked(at)))) {
+    return;
   }
-  const auto byte = static_cast<unsigned char>(typedAhead_.front());
-  typedAhead_.erase(0, 1);
-  handedFromTypedAhead_ = true;
-  return {Arrival::Kind::byte, byte};
+  kept_.push_back(std::move(*event));
 }
 
-void InputSorter::takeInLateReplies() {
-  while (probing() && listen(noTimeLimit) != Heard::failure) {
-  }
-}
-
-// What has already arrived right behind a key and is no key press (a release,
-// a modifier alone, a report, a reply) is the wait's too, so that none of it
-// reaches a read: taken in here, up to the first byte that could be typing
-// or a key, which is kept, in order, for what reads next. It never waits.
-void InputSorter::takeInReportsBehind() {
-  std::string behind; // the sequence being taken in
-  ByteDecoder decoder;
-  for (;;) {
-    const Arrival arrival = nextByte(0);
-    if (arrival.kind != Arrival::Kind::byte) {
-      break; // nothing more yet: a sequence cut short here is kept whole
-    }
-    behind += static_cast<char>(arrival.byte);
-    if (behind.size() == 1 && arrival.byte != esc) {
-      break; // typing
-    }
-    if (decoder.feed(arrival.byte)) {
-      break; // a key pressed next: the next wait's, or the reads'
-    }
-    if (!decoder.midKey()) {
-      behind.clear(); // a whole sequence that is no key press
+// The first key press kept; what was kept before it is no key press, and
+// the wait's to take in.
+std::optional<Key> InputSorter::takeKeptKey() {
+  while (!kept_.empty()) {
+    const std::optional<Key> key = kept_.front().key;
+    kept_.pop_front();
+    if (key) {
+      return key;
     }
   }
-  typedAhead_.insert(0, behind);
+  return std::nullopt;
 }
 
 std::optional<Key> InputSorter::nextKey() {
-  const std::optional<Key> key = decodeKey([this](int timeLimit) { return nextByte(timeLimit); });
-  takeInLateReplies();
-  if (key) {
-    takeInReportsBehind();
+  std::optional<Key> key = takeKeptKey();
+  while (!key) {
+    if (listen(std::nullopt) == Heard::failure) {
+      return std::nullopt;
+    }
+    key = takeKeptKey();
   }
+  takeInLateReplies();
+  takeInWhatIsBehind();
   return key;
 }
 
-std::string InputSorter::takeTypedAhead() { return std::exchange(typedAhead_, std::string()); }
+void InputSorter::takeInLateReplies() {
+  while (probing() && listen(std::nullopt) != Heard::failure) {
+  }
+}
+
+// What has already arrived right behind a key and is no key press (a
+// release, a modifier alone, a report, a reply) is the wait's too, so that
+// none of it reaches a read: taken in here, up to the first key press, which
+// is kept, in order, for what reads next. It never waits: a sequence cut
+// short here stays in the decoder.
+void InputSorter::takeInWhatIsBehind() {
+  for (;;) {
+    while (!kept_.empty() && !kept_.front().key) {
+      kept_.pop_front();
+    }
+    if (!kept_.empty() || listen(terminal_.now()) != Heard::byte) {
+      return;
+    }
+  }
+}
+
+std::string InputSorter::takeTypedAhead() {
+  std::string typed;
+  for (const Event &event : kept_) {
+    typed += event.bytes;
+  }
+  kept_.clear();
+  return typed + decoder_.takeUnfinished();
+}
 
 } // namespace terminal::bytes

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "terminal/bytes/byte_decoder.h"
+#include "terminal/bytes/event.h"
 #include "terminal/bytes/protocol_probe.h"
 #include "terminal/keys/keys.h"
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -15,40 +17,43 @@ namespace terminal::bytes {
 // clock in the program, a timeline in the tests.
 class ByteSource {
 public:
+  using Instant = std::chrono::steady_clock::time_point;
+
   ByteSource() = default;
   ByteSource(const ByteSource &) = delete;
   ByteSource &operator=(const ByteSource &) = delete;
   virtual ~ByteSource() = default;
 
-  // Waits up to timeLimit milliseconds (noTimeLimit: for as long as it
-  // takes) for one byte and reads just that byte, so that whatever follows
-  // stays queued for the next reader.
-  virtual Arrival readByte(int timeLimit) = 0;
+  // Waits up to timeLimit (none: for as long as it takes) for one byte and
+  // reads just that byte, so that whatever follows stays queued for the next
+  // reader.
+  virtual Arrival readByte(TimeLimit timeLimit) = 0;
   // The time now, on a clock that only goes forward.
-  virtual std::chrono::nanoseconds now() = 0;
+  virtual Instant now() = 0;
 };
 
-// Sorts what a terminal sends at the waits into three: the replies to the
-// questions asked at the start (ProtocolProbe), kept out of everything; the
-// key a wait returns, with what arrives right behind it that is no key press
-// (a release, a report); and everything else (what was typed while the
-// program asked, or right behind a key), kept in order for what reads next:
-// the next wait, or the line reads when they read this terminal. It does no
-// I/O of its own: it asks the source for each byte, within the time limit
-// that the key decoder and the probe set.
+// Reads a terminal's bytes at the waits through the one byte decoder and
+// routes the events it makes: the replies to the questions asked at the
+// start go to the probe and are kept out of everything; the first key press
+// is the wait's, with what arrives right behind it that is no key press (a
+// release, a report); everything else (what was typed while the program
+// asked, or right behind a key) is kept in order for what reads next: the
+// next wait, or the line reads when they read this terminal. It does no I/O
+// of its own: it asks the source for each byte, within the time that the
+// decoder, the probe or the caller allows.
 class InputSorter {
 public:
   explicit InputSorter(ByteSource &terminal) : terminal_(terminal) {}
 
   // The questions have just been written: waits until the probe has
-  // decided, with what is typed meanwhile kept.
+  // answered, with what is typed meanwhile kept.
   ProtocolProbe::Answer awaitAnswer();
   // One key press for a wait; empty if the terminal fails. Before it
   // returns, replies that may still come are waited for, and what has
   // already arrived behind the key that is no key press is taken in.
   std::optional<Key> nextKey();
-  // What is kept for what reads next, which the next wait no longer gets:
-  // for the line reads, when they read this terminal.
+  // What is kept for what reads next, as the terminal sent it, with a
+  // sequence not yet finished; the next wait no longer gets it.
   std::string takeTypedAhead();
   // Waits until no reply can come any more, taking in what does.
   void takeInLateReplies();
@@ -56,22 +61,22 @@ public:
   [[nodiscard]] bool probing() const { return askedAt_ && !probe_.settled(); }
 
 private:
-  enum class Heard : std::uint8_t { byte, pause, timedOut, failure };
+  using Instant = ByteSource::Instant;
+  enum class Heard : std::uint8_t { byte, pause, failure };
 
-  Heard listen(int timeLimit);
-  Arrival nextByte(int timeLimit);
-  void takeInReportsBehind();
-  int millisecondsSince(std::chrono::nanoseconds then);
-  int sinceAsked() { return millisecondsSince(*askedAt_); }
+  Heard listen(std::optional<Instant> deadline);
+  void route(std::optional<Event> event, Instant at);
+  std::optional<Key> takeKeptKey();
+  void takeInWhatIsBehind();
+  [[nodiscard]] std::optional<Instant> probeDeadline() const;
+  [[nodiscard]] std::chrono::milliseconds sinceAsked(Instant at) const;
 
   ByteSource &terminal_;
+  ByteDecoder decoder_;
   ProtocolProbe probe_;
-  std::optional<std::chrono::nanoseconds> askedAt_;
-  std::string typedAhead_; // typed while the program asked, or behind a key
-  // When the last byte came from the terminal, and whether the byte a wait
-  // was handed last came out of typedAhead_: its pause has partly passed.
-  std::chrono::nanoseconds lastArrival_{};
-  bool handedFromTypedAhead_ = false;
+  std::optional<Instant> askedAt_;
+  Instant lastByteAt_{};   // the decoder's time limits run from it
+  std::deque<Event> kept_; // typed while the program asked, or behind a key
 };
 
 } // namespace terminal::bytes

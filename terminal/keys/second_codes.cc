@@ -62,7 +62,7 @@ int secondCode(const Key &key) {
 
 std::optional<int> PendingCode::take() { return std::exchange(code_, std::nullopt); }
 
-int PendingCode::answer(const Key &key) {
+int PendingCode::codeFor(const Key &key) {
   if (leavesSecondCode(key)) {
     code_ = secondCode(key);
     return 0;

@@ -24,7 +24,7 @@ public:
 
   // What a wait returns for key: a character's code, or 0 when the key
   // leaves a second code, which is kept.
-  int answer(const Key &key);
+  int codeFor(const Key &key);
 
 private:
   std::optional<int> code_;

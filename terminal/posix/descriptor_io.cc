@@ -17,7 +17,9 @@ using posix::waitUntilReady;
 bool wouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
 // Until a full or empty descriptor is ready; false if it cannot be waited for.
-bool awaitReady(int fd, Direction direction) { return waitUntilReady(fd, direction, -1) == Readiness::ready; }
+bool awaitReady(int fd, Direction direction) {
+  return waitUntilReady(fd, direction, std::nullopt) == Readiness::ready;
+}
 
 } // namespace
 

@@ -9,25 +9,28 @@ namespace terminal::posix {
 namespace {
 
 // One select: above 0 ready, 0 timed out, below 0 failed (errno says why).
-int selectOnce(int fd, Direction direction, int timeLimit) {
-  constexpr long perSecond = 1000;
+int selectOnce(int fd, Direction direction, std::optional<std::chrono::milliseconds> timeLimit) {
   fd_set watched;
   FD_ZERO(&watched);
   FD_SET(fd, &watched);
-  // Each field in its own type: suseconds_t is an int on some systems.
   timeval limit{};
-  limit.tv_sec = static_cast<time_t>(timeLimit / perSecond);
-  limit.tv_usec = static_cast<suseconds_t>(timeLimit % perSecond * perSecond);
+  if (timeLimit) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*timeLimit);
+    const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(*timeLimit - seconds);
+    // Each field in its own type: suseconds_t is an int on some systems.
+    limit.tv_sec = static_cast<time_t>(seconds.count());
+    limit.tv_usec = static_cast<suseconds_t>(micro.count());
+  }
   fd_set *const reading = direction == Direction::reading ? &watched : nullptr;
   fd_set *const writing = direction == Direction::writing ? &watched : nullptr;
-  return ::select(fd + 1, reading, writing, nullptr, timeLimit < 0 ? nullptr : &limit);
+  return ::select(fd + 1, reading, writing, nullptr, timeLimit ? &limit : nullptr);
 }
 
 } // namespace
 
 bool canWaitOn(int fd) { return fd >= 0 && fd < FD_SETSIZE; }
 
-Readiness waitUntilReady(int fd, Direction direction, int timeLimit) {
+Readiness waitUntilReady(int fd, Direction direction, std::optional<std::chrono::milliseconds> timeLimit) {
   if (!canWaitOn(fd)) {
     errno = EBADF;
     return Readiness::failed;

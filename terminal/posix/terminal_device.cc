@@ -40,7 +40,7 @@ bool inputIsTheTerminal() { return ::isatty(standardInput) == 1 && ::tcgetpgrp(s
 
 } // namespace
 
-Arrival TerminalBytes::readByte(int timeLimit) {
+Arrival TerminalBytes::readByte(bytes::TimeLimit timeLimit) {
   switch (waitUntilReady(tty_, Direction::reading, timeLimit)) {
   case Readiness::timedOut: return {Arrival::Kind::timedOut};
   case Readiness::failed: return {Arrival::Kind::failed};
@@ -54,7 +54,7 @@ Arrival TerminalBytes::readByte(int timeLimit) {
   return got == 1 ? Arrival{Arrival::Kind::byte, byte} : Arrival{Arrival::Kind::failed};
 }
 
-std::chrono::nanoseconds TerminalBytes::now() { return std::chrono::steady_clock::now().time_since_epoch(); }
+TerminalBytes::Instant TerminalBytes::now() { return std::chrono::steady_clock::now(); }
 
 TerminalDevice::TerminalDevice(BufferedInput &input)
     : standardInput_(input), tty_(openTerminal()), understandsEscapes_(tty_ && understandsEscapes()),

@@ -17,8 +17,8 @@ class TerminalBytes final : public bytes::ByteSource {
 public:
   explicit TerminalBytes(int tty) : tty_(tty) {}
 
-  bytes::Arrival readByte(int timeLimit) override;
-  std::chrono::nanoseconds now() override;
+  bytes::Arrival readByte(bytes::TimeLimit timeLimit) override;
+  Instant now() override;
 
 private:
   int tty_;

@@ -23,8 +23,8 @@ std::vector<Key> keysFromBytes(const std::string &bytes) {
   terminal::bytes::ByteDecoder decoder;
   std::vector<Key> keys;
   for (const char byte : bytes) {
-    if (const auto key = decoder.feed(static_cast<unsigned char>(byte))) {
-      keys.push_back(*key);
+    if (const auto event = decoder.feed(static_cast<unsigned char>(byte)); event && event->key) {
+      keys.push_back(*event->key);
     }
   }
   return keys;

@@ -12,7 +12,7 @@ inline std::vector<int> waitsFor(const std::vector<terminal::Key> &keys) {
   terminal::PendingCode pending;
   std::vector<int> waits;
   for (const terminal::Key &key : keys) {
-    waits.push_back(pending.answer(key));
+    waits.push_back(pending.codeFor(key));
     if (const std::optional<int> second = pending.take()) {
       waits.push_back(*second);
     }

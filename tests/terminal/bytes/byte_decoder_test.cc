@@ -14,7 +14,7 @@ namespace {
 using namespace key_notation;
 using terminal::Key;
 using terminal::bytes::Arrival;
-using terminal::bytes::noTimeLimit;
+using terminal::bytes::TimeLimit;
 using tests::PrintTo;
 
 // Every key the waits would report, one wait after another.
@@ -22,7 +22,7 @@ std::vector<Key> keysOf(const std::vector<Piece> &pieces) {
   Timeline timeline(pieces);
   std::vector<Key> keys;
   while (const auto key =
-             terminal::bytes::decodeKey([&](int timeLimit) { return timeline.readByte(timeLimit); })) {
+             terminal::bytes::decodeKey([&](TimeLimit timeLimit) { return timeline.readByte(timeLimit); })) {
     keys.push_back(*key);
   }
   return keys;
@@ -473,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(StringsAndPastes, KeyDecoding, testing::ValuesIn(string
 struct Patience {
   const char *name;
   std::string fed;
-  int timeLimit;
+  TimeLimit timeLimit;
 };
 
 class DecoderPatience : public testing::TestWithParam<Patience> {};
@@ -487,13 +487,13 @@ TEST_P(DecoderPatience, AsksForTheRightTimeLimit) {
 }
 
 const Patience patience[] = {
-    {"idle", "", noTimeLimit},
-    {"after_esc", "\x1b", terminal::bytes::escDelayMilliseconds},
-    {"in_a_sequence", "\x1b[1;5", terminal::bytes::escDelayMilliseconds},
-    {"after_a_string_introducer", "\x1b]", terminal::bytes::escDelayMilliseconds},
-    {"in_a_string", "\x1b]1", terminal::bytes::stringPauseMilliseconds},
-    {"at_a_string_terminator", "\x1bPx\x1b", terminal::bytes::stringPauseMilliseconds},
-    {"in_a_paste", "\x1b[200~abc", terminal::bytes::stringPauseMilliseconds},
+    {"idle", "", std::nullopt},
+    {"after_esc", "\x1b", terminal::bytes::escDelay},
+    {"in_a_sequence", "\x1b[1;5", terminal::bytes::escDelay},
+    {"after_a_string_introducer", "\x1b]", terminal::bytes::escDelay},
+    {"in_a_string", "\x1b]1", terminal::bytes::stringPause},
+    {"at_a_string_terminator", "\x1bPx\x1b", terminal::bytes::stringPause},
+    {"in_a_paste", "\x1b[200~abc", terminal::bytes::stringPause},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DecoderPatience, testing::ValuesIn(patience), CaseName());
@@ -502,20 +502,20 @@ TEST(ByteDecoder, CompleteSequenceNeedsNoTimeOut) {
   terminal::bytes::ByteDecoder decoder;
   for (const char byte : std::string("\x1b[1;5")) {
     EXPECT_FALSE(decoder.feed(static_cast<unsigned char>(byte)));
-    EXPECT_TRUE(decoder.midKey());
+    EXPECT_TRUE(decoder.midSequence());
   }
-  EXPECT_EQ(decoder.feed('A'), key(up, ctrl));
-  EXPECT_FALSE(decoder.midKey());
+  EXPECT_EQ(decoder.feed('A')->key, key(up, ctrl));
+  EXPECT_FALSE(decoder.midSequence());
 }
 
 TEST(ByteDecoder, IdleDecoderAsksForNoTimeLimit) {
-  int limitAsked = 0;
-  const auto key = terminal::bytes::decodeKey([&](int limit) {
+  TimeLimit limitAsked = terminal::bytes::escDelay;
+  const auto key = terminal::bytes::decodeKey([&](TimeLimit limit) {
     limitAsked = limit;
     return Arrival{Arrival::Kind::byte, 'q'};
   });
   EXPECT_EQ(key, ch('q'));
-  EXPECT_EQ(limitAsked, noTimeLimit);
+  EXPECT_EQ(limitAsked, std::nullopt);
 }
 
 // The keypad in application mode sends ESC O j to ESC O y for its run of

@@ -1,7 +1,7 @@
 #include "terminal/bytes/protocol_probe.h"
 
 #include "named_cases.h"
-#include "terminal/bytes/byte_decoder.h"
+#include "terminal/bytes/input_sorter.h"
 #include "terminal/bytes/timeline.h"
 
 #include <gtest/gtest.h>
@@ -27,22 +27,16 @@ void PrintTo(const Outcome &outcome, std::ostream *out) {
        << " ms, typed " << testing::PrintToString(outcome.typed) << "}";
 }
 
-// Plays the pieces to a probe as the start-up and the first waits would,
-// until no reply can come any more and every byte is read.
+// Plays the pieces to the sorter, which routes the decoder's events through
+// the probe, as the start-up and the first wait do, until no reply can come
+// any more: what is not a reply is what the reads get.
 Outcome play(const std::vector<Piece> &pieces) {
-  using terminal::bytes::Arrival;
-  terminal::bytes::ProtocolProbe probe;
   Timeline terminal(pieces);
-  Outcome outcome{Answer::unknown, -1, ""};
-  while (!probe.settled() || !terminal.unread().empty()) {
-    const Arrival arrival = terminal.readByte(probe.timeLimit(terminal.nowMs()));
-    const int now = terminal.nowMs();
-    outcome.typed += arrival.kind == Arrival::Kind::byte ? probe.feed(arrival.byte, now) : probe.timeOut(now);
-    if (probe.decided() && outcome.decidedAtMs < 0) {
-      outcome = {probe.answer(), now, outcome.typed};
-    }
-  }
-  return outcome;
+  terminal::bytes::InputSorter sorter(terminal);
+  const Answer answer = sorter.awaitAnswer();
+  const int answeredAt = terminal.nowMs();
+  sorter.takeInLateReplies();
+  return {answer, answeredAt, sorter.takeTypedAhead() + terminal.unread()};
 }
 
 struct Case {
@@ -67,7 +61,7 @@ const Case cases[] = {
     {"only_the_report", {{2, "\x1b[24;80R"}}, {Answer::doesNot, 2, ""}},
     {"no_report_waits_the_answers_time",
      {{3, "\x1b[?1u\x1b[?62;c"}},
-     {Answer::speaks, terminal::bytes::answerMilliseconds, ""}},
+     {Answer::speaks, static_cast<int>(terminal::bytes::answerTime.count()), ""}},
     {"flags_only_after_the_attributes",
      {{3, "\x1b[?62;c"}, {1, "\x1b[?1u\x1b[1;1R"}},
      {Answer::doesNot, 4, ""}},
@@ -96,21 +90,22 @@ const Case cases[] = {
      {{0, "\x1b"}, {40, xterm}},
      {Answer::doesNot, 40, "\x1b"}},
     {"a_bracket_typed_is_typing", {{0, "[1c"}, {4, xterm}}, {Answer::doesNot, 4, "[1c"}},
-    {"answers_nothing", {}, {Answer::doesNot, terminal::bytes::answerMilliseconds, ""}},
+    {"answers_nothing", {}, {Answer::doesNot, static_cast<int>(terminal::bytes::answerTime.count()), ""}},
     {"answers_at_199_ms", {{199, kitty}}, {Answer::speaks, 199, ""}},
     {"attributes_at_201_ms_come_too_late_to_count",
      {{199, "\x1b[?1u"}, {2, "\x1b[?62;c\x1b[1;1R"}},
-     {Answer::doesNot, terminal::bytes::answerMilliseconds, ""}},
+     {Answer::doesNot, static_cast<int>(terminal::bytes::answerTime.count()), ""}},
     // Over a slow link a reply may come in pieces around the answer's time.
     {"a_report_cut_at_the_answers_time_stays_a_reply",
      {{0, "\x1b[?64;1c"}, {190, "\x1b[1;1"}, {20, "R"}},
      {Answer::doesNot, 200, ""}},
-    {"a_report_that_pauses_for_the_esc_delay_was_typed",
+    // Cut short by the Esc delay, as a key's bytes would be: what came after it is typing.
+    {"a_report_that_pauses_for_the_esc_delay_is_cut_short",
      {{0, "\x1b[?64;1c"}, {190, "\x1b[1;1"}, {26, "R"}},
-     {Answer::doesNot, 200, "\x1b[1;1R"}},
+     {Answer::doesNot, 200, "R"}},
     {"a_late_reply_is_still_kept_out", {{600, xterm}, {10, "x"}}, {Answer::doesNot, 200, "x"}},
     {"a_reply_past_the_bound_is_typed",
-     {{terminal::bytes::lateReplyMilliseconds + 1, "\x1b[?62c"}},
+     {{static_cast<int>(terminal::bytes::lateReplyTime.count()) + 1, "\x1b[?62c"}},
      {Answer::doesNot, 200, "\x1b[?62c"}},
 };
 

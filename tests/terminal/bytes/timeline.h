@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/bytes/byte_decoder.h"
+#include "terminal/bytes/event.h"
 #include "terminal/bytes/input_sorter.h"
 
 #include <algorithm>
@@ -33,14 +34,13 @@ public:
     }
   }
 
-  terminal::bytes::Arrival readByte(int timeLimit) override {
+  terminal::bytes::Arrival readByte(terminal::bytes::TimeLimit timeLimit) override {
     using terminal::bytes::Arrival;
-    const bool limited = timeLimit != terminal::bytes::noTimeLimit;
-    if (bytes_.empty() || (limited && bytes_.front().first - now_ > timeLimit)) {
-      if (!limited) {
+    if (bytes_.empty() || (timeLimit && bytes_.front().first - now_ > timeLimit->count())) {
+      if (!timeLimit) {
         return {Arrival::Kind::failed};
       }
-      now_ += timeLimit;
+      now_ += static_cast<int>(timeLimit->count());
       return {Arrival::Kind::timedOut};
     }
     const auto [at, byte] = bytes_.front();
@@ -49,7 +49,7 @@ public:
     return {Arrival::Kind::byte, byte};
   }
 
-  std::chrono::nanoseconds now() override { return std::chrono::milliseconds(now_); }
+  Instant now() override { return Instant(std::chrono::milliseconds(now_)); }
   [[nodiscard]] int nowMs() const { return now_; }
 
   // What nobody has read yet.

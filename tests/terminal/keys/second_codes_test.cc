@@ -90,10 +90,10 @@ TEST(SecondCodes, F1ToF10InEveryRow) {
 TEST(PendingCode, KeepsOneCodeForOneWait) {
   terminal::PendingCode pending;
   EXPECT_FALSE(pending.take());
-  EXPECT_EQ(pending.answer(key(up, ctrl)), 0);
+  EXPECT_EQ(pending.codeFor(key(up, ctrl)), 0);
   EXPECT_EQ(pending.take(), 141);
   EXPECT_FALSE(pending.take());
-  EXPECT_EQ(pending.answer(ch('q')), 'q');
+  EXPECT_EQ(pending.codeFor(ch('q')), 'q');
   EXPECT_FALSE(pending.take());
 }
 

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -33,24 +35,24 @@ private:
 };
 
 TEST_F(Pipe, EmptyIsNotReadableWithinTheLimitAndWritableAtOnce) {
-  EXPECT_EQ(waitUntilReady(reader(), Direction::reading, 20), Readiness::timedOut);
-  EXPECT_EQ(waitUntilReady(writer(), Direction::writing, 0), Readiness::ready);
+  EXPECT_EQ(waitUntilReady(reader(), Direction::reading, std::chrono::milliseconds(20)), Readiness::timedOut);
+  EXPECT_EQ(waitUntilReady(writer(), Direction::writing, std::chrono::milliseconds(0)), Readiness::ready);
 }
 
 // No limit at all only when negative: 0 looks once.
 TEST_F(Pipe, ZeroLooksOnce) {
-  EXPECT_EQ(waitUntilReady(reader(), Direction::reading, 0), Readiness::timedOut);
+  EXPECT_EQ(waitUntilReady(reader(), Direction::reading, std::chrono::milliseconds(0)), Readiness::timedOut);
 }
 
 TEST_F(Pipe, ReadableOnceAByteHasArrived) {
   ASSERT_EQ(::write(writer(), "x", 1), 1);
-  EXPECT_EQ(waitUntilReady(reader(), Direction::reading, -1), Readiness::ready);
+  EXPECT_EQ(waitUntilReady(reader(), Direction::reading, std::nullopt), Readiness::ready);
 }
 
 TEST(Readiness, DescriptorsSelectCannotWatchFailAtOnce) {
   for (const int fd : {-1, FD_SETSIZE, FD_SETSIZE + 1}) {
     errno = 0;
-    EXPECT_EQ(waitUntilReady(fd, Direction::reading, -1), Readiness::failed) << fd;
+    EXPECT_EQ(waitUntilReady(fd, Direction::reading, std::nullopt), Readiness::failed) << fd;
     EXPECT_EQ(errno, EBADF) << fd;
   }
 }
