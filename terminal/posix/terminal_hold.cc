@@ -199,7 +199,7 @@ void takeUp() {
   if (onTerminal.keyboardProtocol && !onTerminal.pushed) {
     writeAll(onTerminal.tty, keyboard::pushClassic);
     onTerminal.pushed = true;
-    if (onTerminal.waiting && onTerminal.disambiguated) {
+    if (onTerminal.disambiguated) { // only while a wait asks for it
       writeAll(onTerminal.tty, keyboard::disambiguate);
     }
   }
