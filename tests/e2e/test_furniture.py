@@ -646,6 +646,20 @@ class StreamFaults(Case):
         s.hang_up()
         self.assert_failed_with(s, "cannot read standard input: Input/output error")
 
+    def test_terminal_hung_up_at_a_wait_after_a_stop_at_a_read_with_sighup_ignored(self):
+        # The stop interrupted a read, and a failed call since may say so no
+        # more than any other: the hang-up ends the program all the same.
+        if os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: a runner such as valgrind delivers stop signals itself")
+        s = self.start_faulty(job_control="foreground", prepare=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+        s.press(b"k")
+        JobControl.ctrl_z_at_the_read_then_fg(s)
+        s.type(b"3" + ENTER)
+        s.expect(WRONG)
+        s.wait_for_mode(raw=True)  # the wait's, which the hang-up wakes
+        s.hang_up()
+        self.assert_failed_with(s, "cannot write standard output: Input/output error")  # the next prompt's
+
     def test_non_blocking_terminal_input_is_waited_for(self):
         def non_blocking():  # the terminal's streams share one open file: all three become so
             fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
