@@ -683,9 +683,59 @@ class StreamFaults(Case):
             with self.subTest(name):
                 s = self.start_faulty(prepare=lambda closed=closed: [os.close(fd) for fd in closed])
                 if 1 not in closed:
+                    s.wait_for_mode(raw=True)
+                    streams, terminal = self.descriptors(s)
+                    self.assertEqual(streams, [1, 2])
+                    self.assertEqual(len(terminal), 1)
+                    self.assertGreater(terminal[0], 2)
                     s.press(b"k")
                 self.assert_failed_with(s, message)
                 self.assertEqual(s.screen, shown)  # the terminal took no stream's place
+                self.assert_mode_restored(s)
+                s.close()
+
+    @staticmethod
+    def descriptors(s):
+        """The standard streams the program has open, and the descriptors
+        it holds its terminal on."""
+        folder = f"/proc/{s.program_pid}/fd"
+        held = {int(fd): os.readlink(os.path.join(folder, fd)) for fd in os.listdir(folder)}
+        return sorted(fd for fd in held if fd <= 2), sorted(fd for fd, path in held.items() if path == "/dev/tty")
+
+    def test_with_descriptors_scarce_the_terminal_takes_no_stream_s_number(self):
+        # With standard error closed the terminal opens on its number and is
+        # moved above the three; with no room there, the program runs as it
+        # does with no terminal, its waits not waiting.
+        if os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: a runner takes descriptors of its own, beyond a limit of 3 or 4")
+        for name, closed, limit, terminal in [
+            ("error_closed_limit_3", (2,), 3, []),
+            ("error_closed_limit_4", (2,), 4, [3]),
+            ("limit_4", (), 4, [3]),
+        ]:
+            with self.subTest(name):
+                def scarce(closed=closed, limit=limit):
+                    os.closerange(3, resource.getrlimit(resource.RLIMIT_NOFILE)[0])  # nothing inherited
+                    for fd in closed:
+                        os.close(fd)
+                    resource.setrlimit(resource.RLIMIT_NOFILE, (limit, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
+
+                s = self.start(prepare=scarce)
+                if terminal:
+                    s.wait_for_mode(raw=True)
+                else:
+                    s.wait_until_reading_input()
+                self.assertEqual(self.descriptors(s), ([fd for fd in (0, 1, 2) if fd not in closed], terminal))
+                for line, then in [("3", WRONG), ("no", "no\n\nno")]:
+                    if terminal:
+                        s.press(b"k")
+                        s.enter_line(line)
+                    else:
+                        s.wait_until_reading_input()
+                        s.type(line.encode() + ENTER)
+                    s.expect(then)
+                self.assertEqual(s.wait_exit(), 0)
+                self.assertEqual(s.screen, (CLEAR if terminal else "") + MENU + "3\n" + WRONG + CONTINUE + "no\n\nno")
                 self.assert_mode_restored(s)
                 s.close()
 
