@@ -290,6 +290,35 @@ class Waits(Case):
         s.expect(LENGTH)
         self.assertNotIn(WRONG, s.screen)
 
+    def test_a_character_split_behind_a_key_is_the_next_wait_s_key_with_input_from_a_file(self):
+        # Its lead byte comes with the key, the rest 10 ms later: within the
+        # Esc delay of the lead byte's arrival, however long ago the replies
+        # came, so no byte of it is left to end the wait after.
+        lead, rest = "é".encode()[:1], "é".encode()[1:]
+        with tempfile.NamedTemporaryFile("w", suffix=".txt") as typed:
+            typed.write("3\nyes\n3\nno\n")
+            typed.flush()
+            for _ in range(10):
+                s = self.start(stdin_path=typed.name, answers="xterm")
+                s.expect(MENU)
+                self.assert_waiting(s)  # the replies long in
+                sent = time.monotonic()
+                s.type(b"a" + lead)
+                time.sleep(0.01)
+                s.type(rest)
+                if time.monotonic() - sent < 0.02:  # else the rest came too late: try again
+                    break
+                s.close()
+            else:
+                self.fail("the rest of the character was never sent within 20 ms of its lead byte")
+            s.expect(CONTINUE + "\nyes" + MENU)
+            self.assert_waiting(s)
+            s.press(b"k")
+            s.expect(WRONG)
+            s.press(b"k")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertEqual(s.screen, CLEAR + MENU + WRONG + CONTINUE + "\nyes" + MENU + WRONG + CONTINUE + "\nno")
+
 
 class Redirection(Case):
     ORDER = "1\n10 20 30\n4\nred\n25\nno\n"
