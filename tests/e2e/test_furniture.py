@@ -528,6 +528,19 @@ class KeyboardModes(Case):
                 self.assertNotIn("\x1b[?", s.screen)  # no reply echoed
                 s.close()
 
+    def test_typing_like_the_end_of_a_reply_before_the_replies_is_typing(self):
+        # A colour typed ahead that ends as kitty's flags do, with no Esc
+        # before it: no reply, and the terminal that then answers as xterm
+        # does is told nothing of kitty's protocol.
+        s = self.start(answers="xterm")
+        s.type(b"k1 1 1 1 1 a[?1u 5\r")
+        s.expect(chair_shown(1, 1, 1, 1, "a[?1u", 5))
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        for mode in (PUSH, DISAMBIGUATE, CLASSIC, POP):
+            self.assertNotIn(mode, s.written)
+
     def test_while_it_asks_the_program_sleeps_and_a_reply_split_after_its_esc_counts(self):
         s = self.start()  # answers by hand below
         s.wait_for_question()
