@@ -306,6 +306,7 @@ def _lead_job(placement, command, program_out, control_in, environment, prepare)
             prepare()
         os.execvpe(command[0], command, environment)
     os.setpgid(program, program)
+    signal.signal(signal.SIGHUP, signal.SIG_IGN)  # outlives a hang-up, to tell how the program ended
     if placement == "foreground":
         os.tcsetpgrp(0, program)
     os.write(program_out, str(program).encode())

@@ -310,6 +310,35 @@ class Waits(Case):
         s.expect(LENGTH)
         self.assertNotIn(WRONG, s.screen)
 
+    def test_a_character_split_behind_a_key_is_the_next_wait_s_key_with_input_from_a_file(self):
+        # Its lead byte comes with the key, the rest 10 ms later: within the
+        # Esc delay of the lead byte's arrival, however long ago the replies
+        # came, so no byte of it is left to end the wait after.
+        lead, rest = "é".encode()[:1], "é".encode()[1:]
+        with tempfile.NamedTemporaryFile("w", suffix=".txt") as typed:
+            typed.write("3\nyes\n3\nno\n")
+            typed.flush()
+            for _ in range(10):
+                s = self.start(stdin_path=typed.name, answers="xterm")
+                s.expect(MENU)
+                self.assert_waiting(s)  # the replies long in
+                sent = time.monotonic()
+                s.type(b"a" + lead)
+                time.sleep(0.01)
+                s.type(rest)
+                if time.monotonic() - sent < 0.02:  # else the rest came too late: try again
+                    break
+                s.close()
+            else:
+                self.fail("the rest of the character was never sent within 20 ms of its lead byte")
+            s.expect(CONTINUE + "\nyes" + MENU)
+            self.assert_waiting(s)
+            s.press(b"k")
+            s.expect(WRONG)
+            s.press(b"k")
+            self.assertEqual(s.wait_exit(), 0)
+            self.assertEqual(s.screen, CLEAR + MENU + WRONG + CONTINUE + "\nyes" + MENU + WRONG + CONTINUE + "\nno")
+
 
 class Redirection(Case):
     ORDER = "1\n10 20 30\n4\nred\n25\nno\n"
@@ -519,6 +548,19 @@ class KeyboardModes(Case):
                 self.assertNotIn("\x1b[?", s.screen)  # no reply echoed
                 s.close()
 
+    def test_typing_like_the_end_of_a_reply_before_the_replies_is_typing(self):
+        # A colour typed ahead that ends as kitty's flags do, with no Esc
+        # before it: no reply, and the terminal that then answers as xterm
+        # does is told nothing of kitty's protocol.
+        s = self.start(answers="xterm")
+        s.type(b"k1 1 1 1 1 a[?1u 5\r")
+        s.expect(chair_shown(1, 1, 1, 1, "a[?1u", 5))
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+        for mode in (PUSH, DISAMBIGUATE, CLASSIC, POP):
+            self.assertNotIn(mode, s.written)
+
     def test_while_it_asks_the_program_sleeps_and_a_reply_split_after_its_esc_counts(self):
         s = self.start()  # answers by hand below
         s.wait_for_question()
@@ -666,6 +708,20 @@ class StreamFaults(Case):
         s.hang_up()
         self.assert_failed_with(s, "cannot read standard input: Input/output error")
 
+    def test_terminal_hung_up_at_a_wait_after_a_stop_at_a_read_with_sighup_ignored(self):
+        # The stop interrupted a read, and a failed call since may say so no
+        # more than any other: the hang-up ends the program all the same.
+        if os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: a runner such as valgrind delivers stop signals itself")
+        s = self.start_faulty(job_control="foreground", prepare=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+        s.press(b"k")
+        JobControl.ctrl_z_at_the_read_then_fg(s)
+        s.type(b"3" + ENTER)
+        s.expect(WRONG)
+        s.wait_for_mode(raw=True)  # the wait's, which the hang-up wakes
+        s.hang_up()
+        self.assert_failed_with(s, "cannot write standard output: Input/output error")  # the next prompt's
+
     def test_non_blocking_terminal_input_is_waited_for(self):
         def non_blocking():  # the terminal's streams share one open file: all three become so
             fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
@@ -689,9 +745,59 @@ class StreamFaults(Case):
             with self.subTest(name):
                 s = self.start_faulty(prepare=lambda closed=closed: [os.close(fd) for fd in closed])
                 if 1 not in closed:
+                    s.wait_for_mode(raw=True)
+                    streams, terminal = self.descriptors(s)
+                    self.assertEqual(streams, [1, 2])
+                    self.assertEqual(len(terminal), 1)
+                    self.assertGreater(terminal[0], 2)
                     s.press(b"k")
                 self.assert_failed_with(s, message)
                 self.assertEqual(s.screen, shown)  # the terminal took no stream's place
+                self.assert_mode_restored(s)
+                s.close()
+
+    @staticmethod
+    def descriptors(s):
+        """The standard streams the program has open, and the descriptors
+        it holds its terminal on."""
+        folder = f"/proc/{s.program_pid}/fd"
+        held = {int(fd): os.readlink(os.path.join(folder, fd)) for fd in os.listdir(folder)}
+        return sorted(fd for fd in held if fd <= 2), sorted(fd for fd, path in held.items() if path == "/dev/tty")
+
+    def test_with_descriptors_scarce_the_terminal_takes_no_stream_s_number(self):
+        # With standard error closed the terminal opens on its number and is
+        # moved above the three; with no room there, the program runs as it
+        # does with no terminal, its waits not waiting.
+        if os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: a runner takes descriptors of its own, beyond a limit of 3 or 4")
+        for name, closed, limit, terminal in [
+            ("error_closed_limit_3", (2,), 3, []),
+            ("error_closed_limit_4", (2,), 4, [3]),
+            ("limit_4", (), 4, [3]),
+        ]:
+            with self.subTest(name):
+                def scarce(closed=closed, limit=limit):
+                    os.closerange(3, resource.getrlimit(resource.RLIMIT_NOFILE)[0])  # nothing inherited
+                    for fd in closed:
+                        os.close(fd)
+                    resource.setrlimit(resource.RLIMIT_NOFILE, (limit, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
+
+                s = self.start(prepare=scarce)
+                if terminal:
+                    s.wait_for_mode(raw=True)
+                else:
+                    s.wait_until_reading_input()
+                self.assertEqual(self.descriptors(s), ([fd for fd in (0, 1, 2) if fd not in closed], terminal))
+                for line, then in [("3", WRONG), ("no", "no\n\nno")]:
+                    if terminal:
+                        s.press(b"k")
+                        s.enter_line(line)
+                    else:
+                        s.wait_until_reading_input()
+                        s.type(line.encode() + ENTER)
+                    s.expect(then)
+                self.assertEqual(s.wait_exit(), 0)
+                self.assertEqual(s.screen, (CLEAR if terminal else "") + MENU + "3\n" + WRONG + CONTINUE + "no\n\nno")
                 self.assert_mode_restored(s)
                 s.close()
 

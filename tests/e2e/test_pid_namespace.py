@@ -179,7 +179,9 @@ class PidNamespace(unittest.TestCase):
         self.shell.command(" ".join(UNSHARE + COMMAND) + f" >/dev/full 2>{errors}")
         self.shell.find_program()
         _poll(lambda: self.shell._syscall()[:2] == ["1", "0x2"], "the program writing to its standard error")
-        handled = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGTSTP, signal.SIGCONT}
+        # SIGTTOU is caught only for the call that asks whether the job may take the terminal.
+        handled = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGTSTP, signal.SIGCONT,
+                   signal.SIGTTOU}
         self.assertEqual(self.signals("SigCgt") & handled, set())
         said = b""
         deadline = time.monotonic() + 20

@@ -35,6 +35,9 @@ SHELLS = {
     "dash": (["dash", "-i"], "echo status=$?"),
     "mksh": (["mksh", "-i"], "echo status=$?"),  # root's mksh takes PS1 from $ENV only
 }
+# How a stopped job is ended: bash, zsh and mksh continue the job they
+# signal, so that it can act on the signal; dash and fish leave that to the user.
+END_STOPPED_JOB = {"dash": "kill %1; kill -CONT %1", "fish": "kill (jobs -p %1); kill -CONT (jobs -p %1)"}
 STTY = re.compile(rb"[\r\n]([0-9a-f]+(?::[0-9a-f]+){20,})\r\n")
 CTRL_Z = b"\x1a"
 UNSHARE = ["unshare", "-Urpf", "--mount-proc"]
@@ -331,6 +334,16 @@ class InShell(unittest.TestCase):
             self.fg()
         self.press_at_the_wait()
         self.finish()
+
+    def test_stopped_at_a_wait_from_outside_then_killed(self):
+        # SIGTERM, then SIGCONT: the program ends in the background, where a
+        # change to the terminal's mode, even to the mode it has, stops it again.
+        self.start()
+        self.stop_at_the_wait()
+        self.shell.command(END_STOPPED_JOB.get(self.SHELL, "kill %1"))
+        self.shell.wait_until_gone()
+        self.shell.expect(PROMPT)
+        self.assertEqual(self.shell.stty(), self.line_mode)
 
     def test_stopped_at_a_wait_then_bg_then_fg(self):
         self.start()
