@@ -22,7 +22,7 @@ REFERENCE = os.environ.get("FURNITURE_REFERENCE_BINARY", os.path.join(SOURCE, "b
 # Another CPU's program runs under qemu's static emulator, started from
 # outside the root, which holds nothing of it.
 RUNNER = shlex.split(os.environ.get("FURNITURE_RUNNER", ""))
-CPUS = {62: "x86_64", 183: "aarch64"}  # ELF's machine numbers, by the archive's name for the CPU
+CPUS = {62: "x86_64", 183: "aarch64"}  # the archive's name for each CPU, by its ELF machine number
 SHIPPED = {"furniture", "furniture.1", "LICENSE", "README.md"}
 PT_INTERP = 3  # the program header that names a dynamic loader
 TTY = os.makedev(5, 0)  # /dev/tty, which opens the process's controlling terminal
