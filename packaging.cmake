@@ -1,5 +1,5 @@
-# Installation, the Debian package and the RPM package. The version is the
-# project's own.
+# Installation, the Debian package and the RPM package, the static build's
+# archive and the Windows ZIP. The version is the project's own.
 include(GNUInstallDirs)
 
 set(FURNITURE_MAINTAINER "The furniture developers <furniture@localhost>"
@@ -25,7 +25,7 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME furniture)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_SYSTEM_NAME windows-x86_64)
+  string(TOLOWER windows-${CMAKE_SYSTEM_PROCESSOR} CPACK_SYSTEM_NAME) # windows-x86_64, windows-arm64
   set(CPACK_STRIP_FILES ON)
   include(CPack)
   return()
@@ -35,6 +35,21 @@ if(APPLE)
   # macOS: the program and its manual where `cmake --install` puts them; no package.
   install(TARGETS furniture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES doc/furniture.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  return()
+endif()
+
+if(FURNITURE_STATIC)
+  # The static program for every distribution (cmake/zig-linux.cmake): a
+  # .tar.gz with the program, its manual, the licence and the README side by
+  # side in one folder, furniture-VERSION-linux-CPU.
+  install(TARGETS furniture RUNTIME DESTINATION .)
+  install(FILES doc/furniture.1 LICENSE README.md DESTINATION .)
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_PACKAGE_NAME furniture)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
   return()
 endif()
 

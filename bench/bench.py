@@ -1,6 +1,8 @@
 """Measures the program beside the floor the machine allows, in one run, and
-prints one table: key-wait latency through a real pseudo-terminal, scripted
-throughput against a program that only writes, and peak memory."""
+prints one table: key-wait latency through a real pseudo-terminal, one order
+from start to end for the ordinary and the static build against a program
+that does nothing, scripted throughput against a program that only writes,
+and peak memory."""
 
 import argparse
 import os
@@ -98,6 +100,18 @@ def throughput(binary, floor, folder, sizes, repeats):
                      "", None))
         rows.append((f"N={count:,}: time vs floor, median of {len(ratios)} pairs", f"{ratio:.2f}x", "<= 1.25x", ratio <= 1.25))
     return rows
+
+
+def start_to_end(programs, folder, runs):
+    """One order piped in, its output thrown away, each program started
+    `runs` times: the median time of a run, from the start to the end."""
+    path = orders_file(folder, 1)
+    times = {name: [] for name in programs}
+    for _ in range(runs):
+        for name, command in programs.items():  # in turn, so that a slow spell of the machine falls on all
+            times[name].append(run_scripted(command, path))
+    figure = " / ".join(f"{statistics.median(times[name]) * 1000:.2f}" for name in programs)
+    return [(f"one order, start to end ({' / '.join(programs)}): median of {runs} runs", f"{figure} ms", "", None)]
 
 
 def memory(binary, folder, large):
@@ -222,7 +236,9 @@ def first_wait_esc(binary, runs):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
-    parser.add_argument("--floor", required=True)
+    parser.add_argument("--floor", required=True, help="the program that only writes what the orders write")
+    parser.add_argument("--static", required=True, help="the static build of the program")
+    parser.add_argument("--start-floor", required=True, help="a program that does nothing, built as the static one")
     parser.add_argument("--small", action="store_true", help="small sizes, to keep the benchmark working")
     options = parser.parse_args()
     binary, floor = os.path.abspath(options.binary), os.path.abspath(options.floor)
@@ -231,6 +247,9 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         rows = latency(binary, 20 if options.small else 300)
         rows += first_wait_esc(binary, 5 if options.small else 50)
+        rows += start_to_end({"GCC build": [binary], "static build": [os.path.abspath(options.static)],
+                              "a program that does nothing": [os.path.abspath(options.start_floor)]}, folder,
+                             20 if options.small else 200)
         rows += throughput(binary, floor, folder, sizes, lambda n: 3 if n >= 1_000_000 else 7 if n >= 100_000 else 21)
         rows += memory(binary, folder, large)
     width = max(len(row[0]) for row in rows)

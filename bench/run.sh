@@ -5,6 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-missing.sh cmake ninja-build g++ python3 strace time
+command -v npm >/dev/null || bash scripts/install-missing.sh nodejs npm
+(cd cmake/zig && npm install --ignore-scripts --no-audit --no-fund --loglevel=error)
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DFURNITURE_BENCH=ON >/dev/null
 cmake --build build-bench >/dev/null
-python3 bench/bench.py --binary build-bench/furniture --floor build-bench/bench/write_floor "$@"
+# The static program, for this machine's CPU, as the musl presets build it
+# (cmake/zig-linux.cmake), and the start-up floor built the same way.
+cmake -S . -B build-bench-static -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/zig-linux.cmake \
+  -DFURNITURE_ZIG_TARGET="$(uname -m)-linux-musl" -DCMAKE_BUILD_TYPE=Release -DFURNITURE_BENCH=ON >/dev/null
+cmake --build build-bench-static --target furniture do_nothing >/dev/null
+python3 bench/bench.py --binary build-bench/furniture --floor build-bench/bench/write_floor \
+  --static build-bench-static/furniture --start-floor build-bench-static/bench/do_nothing "$@"

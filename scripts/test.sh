@@ -8,8 +8,11 @@
 # its tests and package under Wine. Warnings are errors with GCC, Clang and
 # MinGW-w64. Each preset builds in a folder of its own, build-PRESET.
 # Before the whole suite, the builds for other CPUs (cross-built, their tests
-# under qemu's user-mode emulator; arm64 with its Debian package) and for
-# macOS (compiled and linked with Zig, never run), and on the GCC build the RPM.
+# under qemu's user-mode emulator; arm64 with its Debian package), for
+# macOS and Windows on ARM64 (compiled and linked with Zig, never run), and the
+# static programs for every Linux (Zig, musl and libc++; x86-64 natively,
+# aarch64 under qemu), their archives unpacked and run in an empty root; and
+# on the GCC build the RPM.
 #
 #   FUZZ_SECONDS=600 bash scripts/test.sh   fuzz each target longer (default 20 s)
 #   QUICK=1 bash scripts/test.sh            only the GCC and Windows builds and their tests
@@ -25,7 +28,8 @@ packages=(cmake ninja-build g++ libgtest-dev python3 tmux dpkg-dev mandoc groff-
 # arm64, armhf, i386, ppc64el, riscv64, s390x; cmake/linux-cross.cmake).
 [[ -n "${QUICK:-}" ]] || packages+=(clang libclang-rt-14-dev libc++-14-dev libc++abi-14-dev clang-tidy clang-format
   valgrind qemu-user googletest libc6:arm64 libstdc++6:arm64 g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
-  g++-i686-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu g++-s390x-linux-gnu)
+  g++-i686-linux-gnu g++-powerpc64le-linux-gnu g++-riscv64-linux-gnu g++-s390x-linux-gnu
+  qemu-user-static llvm) # the static builds' emulator, which runs in a root without libraries, and their strip
 packages+=(rpm rpmlint chromium)
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 # The arm64 package's dependencies are worked out from Debian's own arm64
@@ -51,7 +55,8 @@ export -f tidy
 # xterm.js and the browser driver for the real-terminal tests, at the
 # versions tests/e2e/xterm_js/package.json pins (no browser is downloaded).
 (cd tests/e2e/xterm_js && npm install --ignore-scripts --no-audit --no-fund --loglevel=error)
-# Zig's compiler for the macOS builds, at the version cmake/zig/package.json pins.
+# Zig's compiler for the macOS, static Linux and Windows on ARM64 builds, at
+# the version cmake/zig/package.json pins.
 [[ -n "${QUICK:-}" ]] || (cd cmake/zig && npm install --ignore-scripts --no-audit --no-fund --loglevel=error)
 
 step "build with GCC"
@@ -95,6 +100,15 @@ if [[ -z "${QUICK:-}" ]]; then
 
   for preset in macos-arm64 macos-x86_64; do
     step "$preset build (Zig's Clang, Darwin's headers, libc++), compiled and linked only"
+    cmake --workflow --preset "$preset"
+  done
+
+  step "windows-arm64 build (Zig's Clang, MinGW-w64's headers, libc++), compiled and linked only"
+  cmake --workflow --preset windows-arm64
+
+  # Their archives' order is compared byte for byte with the GCC build's, built above.
+  for preset in musl-x86_64 musl-aarch64; do
+    step "$preset build (Zig's Clang, musl, libc++: one static program), its tests and release archive"
     cmake --workflow --preset "$preset"
   done
 fi

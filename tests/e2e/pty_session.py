@@ -8,6 +8,8 @@ import signal
 import termios
 import time
 
+import system
+
 BINARY = os.environ.get("FURNITURE_BINARY", os.path.join(os.path.dirname(__file__), "..", "..", "build", "furniture"))
 # A wrapper such as valgrind may be named to run the program under it.
 COMMAND = shlex.split(os.environ.get("FURNITURE_RUNNER", "")) + [BINARY]
@@ -249,21 +251,22 @@ class Session:
         """Brings the job to the foreground and continues it, as `fg` does."""
         os.write(self.control, b"f")
 
-    def wait_until_reading_input(self, timeout=20, syscall="0"):
-        """Until the program is blocked reading standard input (x86-64's
-        read, or with syscall="270" waiting for it in select), and asleep."""
-        self._wait_in_syscall(syscall, "0x0" if syscall == "0" else "0x1", "never read its input", timeout)
+    def wait_until_reading_input(self, timeout=20, waiting=False):
+        """Until the program is asleep reading standard input, or with
+        `waiting` asleep waiting for it to become readable (in a select, a
+        pselect6 or a poll, whichever its C library makes of the wait)."""
+        if waiting:
+            self._wait_until(lambda: 0 in system.watched_for_reading(self.program_pid), "never read its input", timeout)
+        else:
+            self._wait_until(lambda: system.reading(self.program_pid, 0), "never read its input", timeout)
 
     def wait_until_writing_output(self, timeout=20):
         """Until the program is blocked writing standard output."""
-        self._wait_in_syscall("1", "0x1", "never blocked writing its output", timeout)
+        self._wait_until(lambda: system.writing(self.program_pid, 1), "never blocked writing its output", timeout)
 
-    def _wait_in_syscall(self, number, first_argument, failure, timeout):
+    def _wait_until(self, condition, failure, timeout):
         deadline = time.monotonic() + timeout
-        while True:
-            with open(f"/proc/{self.program_pid}/syscall") as syscall:
-                if syscall.read().split()[:2] == [number, first_argument]:
-                    return
+        while not condition():
             if time.monotonic() > deadline:
                 raise AssertionError("the program " + failure)
             self.pump()

@@ -1,5 +1,6 @@
 """The built program under a real pseudo-terminal, used as a person would."""
 
+import errno
 import fcntl
 import os
 import re
@@ -18,6 +19,7 @@ import unittest
 from dialogue_texts import (BOOKSHELF_PRICE, BOOKSHELF_SHOWN, CHAIR_ASKED, CHAIR_PRICE, CHAIR_SHOWN, COLOUR, CONTINUE,
                             DIMENSIONS, HEIGHT, LENGTH, MENU, QUANTITY, TOTAL, WIDTH, WRONG, bookshelf_shown,
                             chair_shown)
+import system
 from pty_session import (ANSWERS, BINARY, CLASSIC, CLEAR, COMMAND, DISAMBIGUATE, ENTER, KEYBOARD_MODES, POP, PUSH, QUERY,
                          Session)
 BLOCK_CHECK = 0.4  # long enough that a wait which does not block would have moved on
@@ -689,15 +691,17 @@ class StreamFaults(Case):
                 file.write(typed)
         return self.start(stderr_path=self.errors, **options)
 
-    def assert_failed_with(self, session, message):
+    def assert_failed_with(self, session, what, error):
+        """Ended with status 1 and one line on standard error: `what` failed,
+        with the system's reason for errno `error`."""
         self.assertEqual(session.wait_exit(), 1 << 8)  # an exit status of 1, not a signal
         with open(self.errors) as errors:
-            self.assertEqual(errors.read(), f"furniture: {message}\n")
+            self.assertRegex(errors.read(), system.failure_message(BINARY, what, error))
 
     def test_input_that_cannot_be_read_ends_at_once(self):
         s = self.start_faulty(stdin_path="/")
         s.press(b"k")
-        self.assert_failed_with(s, "cannot read standard input: Is a directory")
+        self.assert_failed_with(s, "cannot read standard input", errno.EISDIR)
         self.assertEqual(s.screen, CLEAR + MENU)
         self.assert_mode_restored(s)
 
@@ -706,7 +710,7 @@ class StreamFaults(Case):
         s.press(b"k")
         s.wait_until_reading_input()  # a hang-up before the read would be the end of input
         s.hang_up()
-        self.assert_failed_with(s, "cannot read standard input: Input/output error")
+        self.assert_failed_with(s, "cannot read standard input", errno.EIO)
 
     def test_terminal_hung_up_at_a_wait_after_a_stop_at_a_read_with_sighup_ignored(self):
         # The stop interrupted a read, and a failed call since may say so no
@@ -720,7 +724,7 @@ class StreamFaults(Case):
         s.expect(WRONG)
         s.wait_for_mode(raw=True)  # the wait's, which the hang-up wakes
         s.hang_up()
-        self.assert_failed_with(s, "cannot write standard output: Input/output error")  # the next prompt's
+        self.assert_failed_with(s, "cannot write standard output", errno.EIO)  # the next prompt's
 
     def test_non_blocking_terminal_input_is_waited_for(self):
         def non_blocking():  # the terminal's streams share one open file: all three become so
@@ -738,9 +742,9 @@ class StreamFaults(Case):
             self.assertEqual(errors.read(), "")
 
     def test_closed_input_and_closed_streams(self):
-        for name, closed, message, shown in [
-            ("input", (0,), "cannot read standard input: Bad file descriptor", CLEAR + MENU),
-            ("input_and_output", (0, 1), "cannot write standard output: Bad file descriptor", CLEAR),
+        for name, closed, what, shown in [
+            ("input", (0,), "cannot read standard input", CLEAR + MENU),
+            ("input_and_output", (0, 1), "cannot write standard output", CLEAR),
         ]:
             with self.subTest(name):
                 s = self.start_faulty(prepare=lambda closed=closed: [os.close(fd) for fd in closed])
@@ -751,7 +755,7 @@ class StreamFaults(Case):
                     self.assertEqual(len(terminal), 1)
                     self.assertGreater(terminal[0], 2)
                     s.press(b"k")
-                self.assert_failed_with(s, message)
+                self.assert_failed_with(s, what, errno.EBADF)
                 self.assertEqual(s.screen, shown)  # the terminal took no stream's place
                 self.assert_mode_restored(s)
                 s.close()
@@ -809,7 +813,7 @@ class StreamFaults(Case):
         s = self.start_faulty(prepare=self.non_blocking_input)
         s.press(b"k")
         s.wait_for_mode(raw=False)
-        s.wait_until_reading_input(syscall="270")  # select (glibc: pselect6), waiting for the line
+        s.wait_until_reading_input(waiting=True)  # for the line
         s.type(b"\x04")  # Ctrl+D on an empty line
         self.assertEqual(s.wait_exit(), 1 << 8)
         self.assert_mode_restored(s)
@@ -879,17 +883,15 @@ class StreamFaults(Case):
     def test_output_that_cannot_be_written_ends_at_once(self):
         # A terminal that never answered is told nothing of kitty's keyboard
         # mode on the way out; one that did has its mode popped.
-        for name, options, message, modes in [
-            ("disk_full", {"stdout_path": "/dev/full"}, "No space left on device", ""),
-            ("disk_full_kitty", {"stdout_path": "/dev/full", "answers": "kitty"}, "No space left on device",
-             PUSH + POP),
-            ("closed", {"prepare": lambda: os.close(1)}, "Bad file descriptor", ""),
-            ("pipe_closed_sigpipe_ignored", {"prepare": lambda: self.to_closed_pipe(signal.SIG_IGN)}, "Broken pipe",
-             ""),
+        for name, options, error, modes in [
+            ("disk_full", {"stdout_path": "/dev/full"}, errno.ENOSPC, ""),
+            ("disk_full_kitty", {"stdout_path": "/dev/full", "answers": "kitty"}, errno.ENOSPC, PUSH + POP),
+            ("closed", {"prepare": lambda: os.close(1)}, errno.EBADF, ""),
+            ("pipe_closed_sigpipe_ignored", {"prepare": lambda: self.to_closed_pipe(signal.SIG_IGN)}, errno.EPIPE, ""),
         ]:
             with self.subTest(name):
                 s = self.start_faulty(**options)
-                self.assert_failed_with(s, "cannot write standard output: " + message)
+                self.assert_failed_with(s, "cannot write standard output", error)
                 self.assertEqual(s.screen, CLEAR)  # the menu went nowhere, not to the terminal
                 self.assertEqual(s.written, QUERY + modes[:len(PUSH)] + CLEAR + modes[len(PUSH):])
                 self.assert_mode_restored(s)
@@ -910,8 +912,8 @@ class StreamFaults(Case):
             return not os.environ.get("FURNITURE_RUNNER") and b"__asan_init" not in binary.read()
 
     def test_endless_input_ends_with_status_1_and_loses_nothing(self):
-        bound = "cannot read standard input: a word longer than 16777216 bytes"
-        line = "cannot read standard input: a line longer than 16777216 bytes"
+        bound = rf"\A{re.escape('furniture: cannot read standard input: a word longer than 16777216 bytes')}\n\Z"
+        line = rf"\A{re.escape('furniture: cannot read standard input: a line longer than 16777216 bytes')}\n\Z"
         for name, typed, asked, limit, message in [
             ("colour", "1\n1 2 3 4 ", MENU + CHAIR_ASKED[:CHAIR_ASKED.index(CHAIR_PRICE)], 400_000, bound),
             ("answer", "3\n", MENU + WRONG + CONTINUE, 400_000, bound),
@@ -919,13 +921,14 @@ class StreamFaults(Case):
             ("menu_choice", "", MENU, 400_000, line),
             ("quantity", "1\n1 2 3 ", MENU + CHAIR_ASKED[:CHAIR_ASKED.index(COLOUR)], 400_000, line),
             ("colour_beyond_memory", "1\n1 2 3 4 ", MENU + CHAIR_ASKED[:CHAIR_ASKED.index(CHAIR_PRICE)], 20_000,
-             "cannot read standard input: Cannot allocate memory"),
+             system.failure_message(BINARY, "cannot read standard input", errno.ENOMEM)),
         ]:
             with self.subTest(name):
                 if limit < 400_000 and not self.limitable():
                     self.skipTest("limitation: the runner takes more address space than the limit leaves")
                 done = self.run_on_endless_zeros(typed, limit * 1024 if self.limitable() else None)
-                self.assertEqual((done.returncode, done.stderr.decode()), (1, f"furniture: {message}\n"))
+                self.assertEqual(done.returncode, 1)
+                self.assertRegex(done.stderr.decode(), message)
                 self.assertEqual(done.stdout.decode(), asked)
 
     @staticmethod
@@ -1096,12 +1099,12 @@ class JobControl(Case):
         s = self.start(job_control="foreground", prepare=StreamFaults.non_blocking_input)
         s.press(b"k")
         s.wait_for_mode(raw=False)
-        s.wait_until_reading_input(syscall="270")
+        s.wait_until_reading_input(waiting=True)
         s.type(b"\x1a")  # Ctrl+Z at the read
         s.wait_until_stopped()
         s.fg()
         # Back at the same select, asleep, not spinning on a failed wait.
-        s.wait_until_reading_input(syscall="270")
+        s.wait_until_reading_input(waiting=True)
         s.enter_line("3")
         s.expect(WRONG)
         s.press(b"k")

@@ -3,6 +3,7 @@
 of its own. Apart from the other shells' tests so that they also run with the
 program under valgrind, which these tests can (they stop nothing of its own)."""
 
+import errno
 import os
 import select
 import shutil
@@ -12,8 +13,9 @@ import tempfile
 import time
 import unittest
 
+import system
 from dialogue_texts import CONTINUE, MENU, WRONG
-from pty_session import COMMAND
+from pty_session import BINARY, COMMAND
 from real_terminal import _poll
 from test_shells import CTRL_Z, ENTER, PROMPT, UNSHARE, Shell
 
@@ -40,7 +42,7 @@ class PidNamespace(unittest.TestCase):
         self.shell.command(" ".join(UNSHARE + COMMAND) + " &")
         self.shell.find_program()
         # Asleep as if stopped, with the rest of its job stopped, and nothing written.
-        _poll(lambda: self.shell._syscall()[:1] == ["130"], "the program waiting as if stopped (rt_sigsuspend)")
+        _poll(lambda: system.suspended(self.shell.program), "the program waiting as if stopped (sigsuspend)")
         self.shell.expect(PROMPT)
         self.shell.command("jobs")
         self.shell.expect("Stopped")
@@ -178,7 +180,7 @@ class PidNamespace(unittest.TestCase):
             pass
         self.shell.command(" ".join(UNSHARE + COMMAND) + f" >/dev/full 2>{errors}")
         self.shell.find_program()
-        _poll(lambda: self.shell._syscall()[:2] == ["1", "0x2"], "the program writing to its standard error")
+        _poll(lambda: system.writing(self.shell.program, 2), "the program writing to its standard error")
         # SIGTTOU is caught only for the call that asks whether the job may take the terminal.
         handled = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGTSTP, signal.SIGCONT,
                    signal.SIGTTOU}
@@ -187,7 +189,8 @@ class PidNamespace(unittest.TestCase):
         deadline = time.monotonic() + 20
         while not said.endswith(b"\n") and select.select([full], [], [], deadline - time.monotonic())[0]:
             said += os.read(full, 65536)
-        self.assertEqual(said.lstrip(b"\0"), b"furniture: cannot write standard output: No space left on device\n")
+        self.assertRegex(said.lstrip(b"\0").decode(),
+                         system.failure_message(BINARY, "cannot write standard output", errno.ENOSPC))
         self.shell.wait_until_gone()
         self.shell.expect(PROMPT)
         self.assertEqual(self.shell.status(), 1)

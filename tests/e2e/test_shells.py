@@ -9,6 +9,7 @@ program must read its lines in the mode the shell gives commands (what
 `stty -g` prints at the prompt), wait for keys in raw input only while it is
 in the foreground, and leave the shell's mode as it found it."""
 
+import errno
 import fcntl
 import os
 import re
@@ -21,8 +22,9 @@ import termios
 import time
 import unittest
 
+import system
 from dialogue_texts import CONTINUE, MENU, WRONG
-from pty_session import COMMAND
+from pty_session import BINARY, COMMAND
 from real_terminal import _poll
 
 PROMPT = "furniture-test> "
@@ -164,13 +166,6 @@ class Shell:
         except OSError:
             return "gone"
 
-    def _syscall(self):
-        try:
-            with open(f"/proc/{self.program}/syscall") as syscall:
-                return syscall.read().split()[:2]
-        except OSError:
-            return []
-
     def mode(self):
         return termios.tcgetattr(self.master)
 
@@ -181,13 +176,12 @@ class Shell:
         _poll(lambda: self._state() == "T", "the program's stop")
 
     def wait_until_reading(self):
-        _poll(lambda: self._state() != "T" and self._syscall() == ["0", "0x0"] and self.in_foreground(),
+        _poll(lambda: self._state() != "T" and system.reading(self.program, 0) and self.in_foreground(),
               "a read of the program's in the foreground")
 
     def wait_until_waiting(self):
-        """Until a wait of the program's watches the terminal (x86-64 glibc's select is
-        pselect6) in raw input."""
-        _poll(lambda: self._state() != "T" and self._syscall()[:1] == ["270"] and self.in_foreground()
+        """Until a wait of the program's watches the terminal in raw input."""
+        _poll(lambda: self._state() != "T" and system.watched_for_reading(self.program) and self.in_foreground()
               and not self.mode()[3] & termios.ICANON, "a wait of the program's in the foreground")
 
     def wait_until_gone(self):
@@ -304,7 +298,11 @@ class InShell(unittest.TestCase):
             fifo.write("go\n")
         self.shell.find_program()
         self.shell.wait_until_gone()
-        self.shell.expect("furniture: cannot read standard input: Input/output error")
+        self.shell.expect(b"furniture: ")
+        start = self.shell.seen - len(b"furniture: ")
+        self.shell.expect(b"\r\n")
+        said = self.shell.out[start:self.shell.seen].decode().replace("\r\n", "\n")
+        self.assertRegex(said, system.failure_message(BINARY, "cannot read standard input", errno.EIO))
         self.assertNotIn(b"\x1b[2J", self.shell.out[mark:])
         self.assertNotIn(b"\x1b[>0u", self.shell.out[mark:])
 

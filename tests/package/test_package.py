@@ -8,9 +8,8 @@ import subprocess
 import tempfile
 import unittest
 
-from dialogue_texts import (CHAIR_ASKED, CHAIR_PRICE, CHAIR_SHOWN, COLOUR, CONTINUE, DIMENSIONS, HEIGHT, LENGTH, MENU,
-                            QUANTITY, TOTAL, WIDTH)
-from e2e.pty_session import CLEAR, Session
+from chair_order import CHAIR_ORDER_SCREEN, take_chair_order
+from dialogue_texts import CHAIR_ASKED, CHAIR_SHOWN, CONTINUE, MENU
 
 BUILD = os.environ.get("FURNITURE_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build-gcc"))
 SOURCE = os.path.join(os.path.dirname(__file__), "..", "..")
@@ -198,21 +197,7 @@ class RpmPackage(unittest.TestCase):
                           run("rpm", "--root", root, "--dbpath", "/var/lib/rpm", "-qa").stdout)
             installed = os.path.join(root, "usr", "bin", "furniture")
             self.assertEqual(elf_machine(installed), elf_machine(os.path.join(BUILD, "furniture")))
-            session = Session(command=RUNNER + [installed])
-            self.addCleanup(session.close)
-            session.press(b"k")
-            session.enter_line("1")
-            session.expect(LENGTH)
-            for line, prompt in [("10", WIDTH), ("20", HEIGHT), ("30", QUANTITY), ("4", COLOUR),
-                                 ("red", CHAIR_PRICE), ("25", TOTAL + "100")]:
-                session.enter_line(line)
-                session.expect(prompt)
-            session.press(b" ")
-            session.enter_line("no")
-            self.assertEqual(session.wait_exit(), 0)
-            self.assertEqual(session.screen, CLEAR + MENU + "1\n" + DIMENSIONS + LENGTH
-                             + "10\n" + WIDTH + "20\n" + HEIGHT + "30\n" + QUANTITY + "4\n" + COLOUR + "red\n"
-                             + CHAIR_PRICE + "25\n" + CHAIR_SHOWN + CONTINUE + "no\n\nno")
+            self.assertEqual(take_chair_order(self, RUNNER + [installed]).screen, CHAIR_ORDER_SCREEN)
 
 
 @unittest.skipUnless(os.environ.get("FURNITURE_SYSTEM_INSTALL") == "1" and os.geteuid() == 0,
