@@ -1155,6 +1155,31 @@ class JobControl(Case):
                 self.assertEqual(s.wait_exit(), 0)
                 s.close()
 
+    def test_stopped_before_the_first_wait_the_keys_taken_up_are_classic(self):
+        # Between the start and the first wait kitty's keys are classic, so
+        # that Ctrl+C interrupts: a stop there takes up just that.
+        reader, writer = os.pipe()
+        self.addCleanup(os.close, reader)
+        filler = b"x" * fcntl.fcntl(writer, fcntl.F_GETPIPE_SZ)
+        os.write(writer, filler)  # full: the menu's write blocks
+        s = self.start(job_control="foreground", answers="kitty", prepare=lambda: os.dup2(writer, 1))
+        os.close(writer)
+        s.wait_until_writing_output()
+        s.signal(signal.SIGTSTP)
+        s.wait_until_stopped()
+        s.fg()
+        s.wait_until_writing_output()
+        s.drain()
+        self.assertEqual(re.findall("|".join(map(re.escape, KEYBOARD_MODES)), s.written), [PUSH, POP, PUSH])
+        received = b""
+        while len(received) < len(filler) + len(MENU):
+            received += os.read(reader, 65536)
+        s.press(b"k")
+        s.enter_line("3")
+        s.press(b"k")
+        s.enter_line("no")
+        self.assertEqual(s.wait_exit(), 0)
+
     def test_started_in_the_background_it_stops_until_brought_to_the_foreground(self):
         s = self.start(job_control="background")
         s.wait_until_stopped()
