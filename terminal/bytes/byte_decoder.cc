@@ -48,11 +48,37 @@ private:
   const CsiParameters &p_;
 };
 
-// The cursor keys and Home/End, whose older form carries the modifier as its
-// only number. Not F1-F4 (P-S): ESC [ n R could be half a cursor report.
-bool takesLoneModifier(unsigned char final) {
-  return (final >= 'A' && final <= 'D') || final == 'H' || final == 'F';
+// The modifiers of field 1 of a key sequence.
+Modifiers fieldModifiers(const CsiParameters &parameters) {
+  return modifiersFromParameter(std::min(KeyFields(parameters).modifier(), largestModifier));
 }
+
+// The numbers of ESC [ ... final by their form. A first number above 1 with
+// a modifier after it is a report, such as the cursor's place.
+SentNumbers csiNumbers(const CsiParameters &parameters) {
+  const KeyFields fields(parameters);
+  const int count = parameters.fieldCount();
+  if (count == 0) {
+    return {};
+  }
+  if (count <= 2 && fields.number(1) <= 1) {
+    return {.form = Numbers::modifierField, .modifiers = fieldModifiers(parameters)};
+  }
+  if (count == 1 && fields.number() <= largestLoneModifier) {
+    return {.form = Numbers::loneModifier, .modifiers = modifiersFromParameter(fields.number())};
+  }
+  return {.form = Numbers::other, .modifiers = {}};
+}
+
+// ESC O's one number is the modifier, written alone or after "1;".
+SentNumbers ss3Numbers(int modifier) {
+  if (modifier == 0) {
+    return {};
+  }
+  return {.form = Numbers::modifierField, .modifiers = modifiersFromParameter(modifier)};
+}
+
+std::optional<Key> withHeld(std::optional<Key> key, Modifiers held) { return key ? key->with(held) : key; }
 
 // The bytes a terminal string may hold: text, UTF-8, and the format effectors.
 bool belongsInString(unsigned char byte) { return (byte >= 0x08 && byte <= 0x0D) || byte >= 0x20; }
@@ -286,9 +312,7 @@ std::optional<Key> ByteDecoder::consoleRecord() {
 }
 
 // The modifiers of a CSI key sequence: its field 1, and Alt for a leading Esc.
-Modifiers ByteDecoder::heldModifiers() const {
-  return modifiersFromParameter(std::min(KeyFields(parameters_).modifier(), largestModifier)) | leadingEsc_;
-}
+Modifiers ByteDecoder::heldModifiers() const { return fieldModifiers(parameters_) | leadingEsc_; }
 
 // A key reported by its code: kitty's ESC [ code:shifted ; m u, or xterm's
 // ESC [ 27 ; m ; code ~. The modifiers are those of field 1.
@@ -319,14 +343,9 @@ std::optional<Key> ByteDecoder::keyReport(int code, int shiftedCode) {
   return finish(Key::character(typed, {.alt = modifiers.alt}));
 }
 
+// ESC [ n ~ and rxvt's $ ^ @, with the modifiers of field 1 as well.
 std::optional<Key> ByteDecoder::numberedKey(unsigned char final) {
-  const std::optional<Key> numbered = keyForNumber(KeyFields(parameters_).number());
-  if (!numbered) {
-    return finish(std::nullopt);
-  }
-  // rxvt marks Shift with '$', Ctrl with '^' and both with '@'.
-  const Modifiers rxvt{.shift = final == '$' || final == '@', .ctrl = final == '^' || final == '@'};
-  return finish(numbered->with(heldModifiers() | rxvt));
+  return finish(withHeld(keyForNumber(final, KeyFields(parameters_).number()), heldModifiers()));
 }
 
 // Sun's ESC [ n z and AIX's ESC [ n q. xterm's Sun mode writes a modifier
@@ -340,36 +359,11 @@ std::optional<Key> ByteDecoder::otherUnixKey(std::optional<Key> numbered, int mo
 }
 
 std::optional<Key> ByteDecoder::letterKey(unsigned char final) {
-  if (const auto rxvt = rxvtKeyForFinal('[', final)) {
-    return finish(rxvt->with(leadingEsc_)); // Shift+cursor, whatever the numbers
-  }
-  const std::optional<Key> key = keyForFinal(final);
-  if (!key && parameters_.fieldCount() == 0) {
-    std::optional<Key> alone = scoKeyForFinal(final);
-    if (!alone) {
-      alone = hurdKeyForFinal(final);
-    }
-    if (alone) {
-      return finish(alone->with(leadingEsc_));
-    }
-  }
-  if (!key) {
-    return finish(std::nullopt); // focus and other reports, unknown keys
-  }
-  const KeyFields fields(parameters_);
-  if (parameters_.fieldCount() <= 2 && fields.number(1) <= 1) {
-    // ESC [ 1 ; m A. A larger first number is a report, such as the cursor's place.
-    return finish(key->with(heldModifiers()));
-  }
-  if (parameters_.fieldCount() == 1 && fields.number() <= largestLoneModifier && takesLoneModifier(final)) {
-    // ESC [ m A, the older form with the modifier alone (Shift+Left is ESC [ 2 D).
-    return finish(key->with(modifiersFromParameter(fields.number()) | leadingEsc_));
-  }
-  return finish(std::nullopt);
+  return finish(withHeld(keyForFinal(Introducer::csi, final, csiNumbers(parameters_)), leadingEsc_));
 }
 
 std::optional<Key> ByteDecoder::inLinuxFunction(unsigned char byte) {
-  if (const auto key = linuxConsoleKeyForFinal(byte)) {
+  if (const auto key = keyForFinal(Introducer::linuxConsole, byte, {})) {
     return finish(key->with(leadingEsc_));
   }
   return abandon(byte);
@@ -385,21 +379,10 @@ std::optional<Key> ByteDecoder::inSs3(unsigned char byte) {
     ss3Modifier_ = 0; // ESC O 1 ; 5 A: only the modifier after ';' counts
     return std::nullopt;
   }
-  std::optional<Key> key = vt100PlusKeyForFinal(byte);
-  if (key) {
+  if (const auto key = keyForFinal(Introducer::ss3, byte, ss3Numbers(ss3Modifier_))) {
     return finish(key->with(leadingEsc_));
   }
-  if (const auto keypad = keypadKeyForFinal(byte)) {
-    return character(keypad->codePoint);
-  }
-  key = keyForFinal(byte);
-  if (!key) {
-    key = rxvtKeyForFinal('O', byte); // Ctrl+cursor
-  }
-  if (!key) {
-    return abandon(byte);
-  }
-  return finish(key->with(modifiersFromParameter(ss3Modifier_) | leadingEsc_));
+  return abandon(byte);
 }
 
 std::optional<Key> ByteDecoder::inUtf8(unsigned char byte) {

@@ -12,11 +12,13 @@
 
 // Every form a terminal sends that a wait understands, and where it is read:
 // the handler in byte_decoder.cc (ByteDecoder::), then the table in
-// key_tables.cc that names the key. The modifier m in the forms below is
-// 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8 (xterm) or + Super 8 + Hyper 16 +
-// Meta 32 + Caps Lock 64 + Num Lock 128 (kitty) (modifiersFromParameter); it
-// may carry kitty's event type as m:e (1 press, 2 repeat, 3 release, which
-// is a release). What arrives right behind a key is sorted by InputSorter.
+// key_tables.cc whose rows name the keys. Where two forms share bytes, the
+// table's first row that takes them is the key. The modifier m in the forms
+// below is 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8 (xterm) or + Super 8 +
+// Hyper 16 + Meta 32 + Caps Lock 64 + Num Lock 128 (kitty)
+// (modifiersFromParameter); it may carry kitty's event type as m:e (1 press,
+// 2 repeat, 3 release, an event of its own). What arrives right behind a key
+// is sorted by InputSorter.
 //
 //   byte 00-7F            that character (Ctrl+C is 3,        ground
 //                         Esc alone is 27)
@@ -31,46 +33,47 @@
 //                         has passed
 //   ESC key               that key with Alt                   afterEscape
 //   ESC ESC sequence      that key with Alt                   afterEscape
-//   ESC [ A B C D         Up, Down, Right, Left               letterKey, finals
+//   ESC [ A B C D         Up, Down, Right, Left               letterKey, finalRows
 //   ESC [ H F E G         Home, End, keypad 5, keypad 5
 //   ESC [ Z               Shift+Tab
 //   ESC [ P Q R S         F1-F4
 //                         each also ESC [ 1 ; m A; and for A-D, H, F the
 //                         older ESC [ m A (m 2-16)
-//   ESC O A-D H F E G P-S  as ESC [ with that letter,         inSs3, finals
+//   ESC O A-D H F E G P-S  as ESC [ with that letter,         inSs3, finalRows
 //                         also ESC O m A, ESC O 1 ; m A
-//   ESC O T-Z [           F5-F12 (PuTTY's VT100+; X is F9,    inSs3, vt100PlusFinals
-//                         not the keypad's =)
-//   ESC O j-y M           keypad * + , - . / 0-9, Enter       inSs3, keypadFinals
+//   ESC O T-Z [           F5-F12 (PuTTY's VT100+; X is F9,    inSs3, finalRows
+//                         not the keypad's =, and Z F11, not
+//                         back-tab)
+//   ESC O j-y M           keypad * + , - . / 0-9, Enter       inSs3, finalRows
 //                         (characters)
 //   ESC [ n ~             1 7 Home, 2 Insert, 3 Delete, 4 8   numberedKey,
-//                         End, 5 Page Up, 6 Page Down, 11-15  vt220Numbers
+//                         End, 5 Page Up, 6 Page Down, 11-15  numberedRows
 //                         F1-F5 (13 is kitty's F3), 17-21
 //                         F6-F10, 23 24 F11 F12, 25 26 28 29
 //                         31-34 Shift+F3-F10; ESC [ n ; m ~
-//   ESC [ n $ ^ @         the same keys with Shift, Ctrl,     inCsi, numberedKey
-//                         Ctrl+Shift (rxvt); $ after more
+//   ESC [ n $ ^ @         the same keys with Shift, Ctrl,     inCsi, numberedKey,
+//                         Ctrl+Shift (rxvt); $ after more     rxvtFinals
 //                         than one number is an intermediate
-//   ESC [ a-d             Shift+Up, Down, Right, Left (rxvt)  letterKey, rxvtCsiFinals
-//   ESC O a-d             Ctrl+Up, Down, Right, Left (rxvt)   inSs3, rxvtSs3Finals
+//   ESC [ a-d             Shift+Up, Down, Right, Left (rxvt)  letterKey, finalRows
+//   ESC O a-d             Ctrl+Up, Down, Right, Left (rxvt)   inSs3, finalRows
 //   ESC [ [ A-E           F1-F5 (Linux console)               inLinuxFunction,
-//                                                             linuxConsoleFinals
-//   ESC [ L N T-X         Insert, F2, F8-F12 (SCO; its other  letterKey, scoFinals
+//                                                             finalRows
+//   ESC [ L N T-X         Insert, F2, F8-F12 (SCO; its other  letterKey, finalRows
 //                         letters are read as the keys above,
 //                         O as focus), with no number
 //   ESC [ Y e-j           Shift+F1, Shift+F7-F12 (SCO)
-//   ESC [ M, then nothing F1 (SCO), once the Esc delay has    timeOut, scoFinals
+//   ESC [ M, then nothing F1 (SCO), once the Esc delay has    timeOut, finalRows
 //                         passed
-//   ESC [ @               Insert (GNU Hurd), with no number   letterKey, hurdFinals
+//   ESC [ @               Insert (GNU Hurd), with no number   letterKey, finalRows
 //   ESC [ n z             Sun's consoles and xterm's Sun      otherUnixKey,
-//                         function keys: 224-235 F1-F12       sunNumbers
+//                         function keys: 224-235 F1-F12       numberedRows
 //                         (xterm's F11 F12 192 193), 214
 //                         Home, 216 Page Up, 220 End, 222
 //                         Page Down, 247 and 2 Insert, 3
 //                         Delete, 215 217 219 221 Up Left
 //                         Right Down; ESC [ n ; m z
 //   ESC [ n q             AIX's aixterm and console: 001-012  otherUnixKey,
-//                         F1-F12, 139 Insert, 146 End, 150    aixNumbers
+//                         F1-F12, 139 Insert, 146 End, 150    numberedRows
 //                         and 159 Page Up, 154 and 153 Page
 //                         Down; with no modifier field
 //   ESC [ c ; m u         the key with code c (fixterms,      keyReport
@@ -84,7 +87,7 @@
 //                         controlCharacter), Shift takes s, Alt is held with
 //                         it; Shift+Tab is Shift+Tab, with Ctrl or Alt too.
 //   ESC [ 57344- u        kitty's own numbers: 57344-57347    keyReport,
-//                         Esc Enter Tab Backspace,            kittyNumbers
+//                         Esc Enter Tab Backspace,            numberedRows
 //                         57348-57357 Insert Delete Left
 //                         Right Up Down Page Up Page Down
 //                         Home End, 57364-57398 F1-F35 (F13

@@ -3,276 +3,340 @@
 #include "terminal/keys/key_rows.h"
 
 #include <array>
+#include <cstddef>
 
 namespace terminal::bytes {
 
 namespace {
 
 using enum SpecialKey;
-
-using FinalRow = KeyRow<unsigned char>;
-using NumberRow = KeyRow<int>;
+using enum Introducer;
+using enum Reading;
 
 constexpr Key key(SpecialKey named, Modifiers held = {}) { return Key::named(named, held); }
 constexpr Key typed(int character) { return Key::character(character); }
 
-constexpr auto finals = std::to_array<FinalRow>({
-    {'A', key(up)},
-    {'B', key(down)},
-    {'C', key(right)},
-    {'D', key(left)},
-    {'H', key(home)},
-    {'F', key(end)},
-    {'E', key(begin)},
-    {'G', key(begin)},
-    {'Z', key(backTab)},
-    {'P', key(f1)},
-    {'Q', key(f2)},
-    {'R', key(f3)},
-    {'S', key(f4)},
+// A form keyed by its final byte, and how its numbers are read.
+struct FinalRow {
+  Introducer introducer;
+  unsigned char final;
+  Key key;
+  Reading reading;
+};
+
+// In the order they are tried: where rows share an introducer and a final
+// byte, the first whose reading takes the numbers sent is the key.
+constexpr auto finalRows = std::to_array<FinalRow>({
+    // rxvt's Shift+cursor keys, whatever numbers come before.
+    {csi, 'a', key(up, shift), ownModifiers},
+    {csi, 'b', key(down, shift), ownModifiers},
+    {csi, 'c', key(right, shift), ownModifiers},
+    {csi, 'd', key(left, shift), ownModifiers},
+    // PuTTY's VT100+ F5-F12 (its F1-F4 are the usual ESC O P-S), before the
+    // keypad's rows and back-tab's: ESC O X is F9, not the keypad's '=', as
+    // F9 is on every keyboard while that '=' needs a keypad that has one in
+    // a mode this program never asks for; ESC O Z is F11 for the same reason,
+    // and back-tab is ESC [ Z.
+    {ss3, 'T', key(f5), ownModifiers},
+    {ss3, 'U', key(f6), ownModifiers},
+    {ss3, 'V', key(f7), ownModifiers},
+    {ss3, 'W', key(f8), ownModifiers},
+    {ss3, 'X', key(f9), ownModifiers},
+    {ss3, 'Y', key(f10), ownModifiers},
+    {ss3, 'Z', key(f11), ownModifiers},
+    {ss3, '[', key(f12), ownModifiers},
+    // The keypad in application mode: the character it types.
+    {ss3, 'j', typed('*'), ownModifiers},
+    {ss3, 'k', typed('+'), ownModifiers},
+    {ss3, 'l', typed(','), ownModifiers},
+    {ss3, 'm', typed('-'), ownModifiers},
+    {ss3, 'n', typed('.'), ownModifiers},
+    {ss3, 'o', typed('/'), ownModifiers},
+    {ss3, 'p', typed('0'), ownModifiers},
+    {ss3, 'q', typed('1'), ownModifiers},
+    {ss3, 'r', typed('2'), ownModifiers},
+    {ss3, 's', typed('3'), ownModifiers},
+    {ss3, 't', typed('4'), ownModifiers},
+    {ss3, 'u', typed('5'), ownModifiers},
+    {ss3, 'v', typed('6'), ownModifiers},
+    {ss3, 'w', typed('7'), ownModifiers},
+    {ss3, 'x', typed('8'), ownModifiers},
+    {ss3, 'y', typed('9'), ownModifiers},
+    {ss3, 'M', typed('\r'), ownModifiers},
+    // The cursor keys and Home, End, whose older form ESC [ m A carries the
+    // modifier alone; not F1-F4, as ESC [ n R could be half a cursor report.
+    {csiOrSs3, 'A', key(up), orLoneModifier},
+    {csiOrSs3, 'B', key(down), orLoneModifier},
+    {csiOrSs3, 'C', key(right), orLoneModifier},
+    {csiOrSs3, 'D', key(left), orLoneModifier},
+    {csiOrSs3, 'H', key(home), orLoneModifier},
+    {csiOrSs3, 'F', key(end), orLoneModifier},
+    {csiOrSs3, 'E', key(begin), modifierField},
+    {csiOrSs3, 'G', key(begin), modifierField},
+    {csiOrSs3, 'Z', key(backTab), modifierField},
+    {csiOrSs3, 'P', key(f1), modifierField},
+    {csiOrSs3, 'Q', key(f2), modifierField},
+    {csiOrSs3, 'R', key(f3), modifierField},
+    {csiOrSs3, 'S', key(f4), modifierField},
+    // rxvt's Ctrl+cursor keys.
+    {ss3, 'a', key(up, ctrl), modifierField},
+    {ss3, 'b', key(down, ctrl), modifierField},
+    {ss3, 'c', key(right, ctrl), modifierField},
+    {ss3, 'd', key(left, ctrl), modifierField},
+    // SCO's keys, with no number: F1-F12 are M to X, Shift+F1-F12 Y to j,
+    // Insert L. Its letters that are another key's above (F3 to F7 are
+    // ESC [ O to S, Shift+F2 to Shift+F6 Z and a to d) are that key, but O,
+    // focus-out, which is no key at all. ESC [ M comes here only alone, once
+    // the Esc delay has passed, since an X10 mouse report brings three bytes.
+    {csi, 'L', key(insert), noNumber},
+    {csi, 'M', key(f1), noNumber},
+    {csi, 'N', key(f2), noNumber},
+    {csi, 'T', key(f8), noNumber},
+    {csi, 'U', key(f9), noNumber},
+    {csi, 'V', key(f10), noNumber},
+    {csi, 'W', key(f11), noNumber},
+    {csi, 'X', key(f12), noNumber},
+    {csi, 'Y', key(f1, shift), noNumber},
+    {csi, 'e', key(f7, shift), noNumber},
+    {csi, 'f', key(f8, shift), noNumber},
+    {csi, 'g', key(f9, shift), noNumber},
+    {csi, 'h', key(f10, shift), noNumber},
+    {csi, 'i', key(f11, shift), noNumber},
+    {csi, 'j', key(f12, shift), noNumber},
+    // The GNU Hurd console's Insert; after a number, '@' is rxvt's Ctrl+Shift.
+    {csi, '@', key(insert), noNumber},
+    // The Linux console's F1-F5.
+    {linuxConsole, 'A', key(f1), ownModifiers},
+    {linuxConsole, 'B', key(f2), ownModifiers},
+    {linuxConsole, 'C', key(f3), ownModifiers},
+    {linuxConsole, 'D', key(f4), ownModifiers},
+    {linuxConsole, 'E', key(f5), ownModifiers},
 });
 
-constexpr auto rxvtCsiFinals = std::to_array<FinalRow>(
-    {{'a', key(up, shift)}, {'b', key(down, shift)}, {'c', key(right, shift)}, {'d', key(left, shift)}});
-constexpr auto rxvtSs3Finals = std::to_array<FinalRow>(
-    {{'a', key(up, ctrl)}, {'b', key(down, ctrl)}, {'c', key(right, ctrl)}, {'d', key(left, ctrl)}});
+constexpr bool names(Introducer row, Introducer sent) {
+  return row == sent || (row == csiOrSs3 && (sent == csi || sent == ss3));
+}
 
-// PuTTY's VT100+ function keys, ESC O T to ESC O [ for F5-F12 (its F1-F4
-// are the usual ESC O P-S). ESC O X is read as F9 rather than as the '=' of
-// an application keypad: F9 is on every keyboard, while that '=' needs a
-// keypad that has one in a mode this program never asks for. ESC O Z is F11
-// for the same reason; back-tab is ESC [ Z.
-constexpr auto vt100PlusFinals = std::to_array<FinalRow>({
-    {'T', key(f5)},
-    {'U', key(f6)},
-    {'V', key(f7)},
-    {'W', key(f8)},
-    {'X', key(f9)},
-    {'Y', key(f10)},
-    {'Z', key(f11)},
-    {'[', key(f12)},
+constexpr bool takes(Reading reading, Numbers form) {
+  switch (reading) {
+  case modifierField: return form == Numbers::none || form == Numbers::modifierField;
+  case orLoneModifier: return form != Numbers::other;
+  case ownModifiers: return true;
+  case noNumber: return form == Numbers::none;
+  }
+  return false;
+}
+
+// The index of the first row that `matches`, or the table's size.
+template <typename Row, std::size_t size, typename Matches>
+constexpr std::size_t firstRow(const std::array<Row, size> &rows, Matches matches) {
+  for (std::size_t index = 0; index < size; ++index) {
+    if (matches(rows.at(index))) {
+      return index;
+    }
+  }
+  return size;
+}
+
+constexpr std::size_t firstFinalRow(Introducer sent, unsigned char final, Numbers form) {
+  return firstRow(finalRows, [&](const FinalRow &row) {
+    return names(row.introducer, sent) && row.final == final && takes(row.reading, form);
+  });
+}
+
+// What each introducer can carry: ESC O's one number is a modifier, and
+// ESC [ [ has none.
+struct Sent {
+  Introducer introducer;
+  Numbers form;
+};
+constexpr auto sentForms = std::to_array<Sent>({
+    {csi, Numbers::none},
+    {csi, Numbers::modifierField},
+    {csi, Numbers::loneModifier},
+    {csi, Numbers::other},
+    {ss3, Numbers::none},
+    {ss3, Numbers::modifierField},
+    {linuxConsole, Numbers::none},
 });
 
-// SCO's keys, ESC [ letter with no number: F1-F12 are M to X, Shift+F1-F12
-// Y to j, Insert L. Where SCO's letter is already another key's (its F3 to
-// F7 are ESC [ O to S, Shift+F2 to Shift+F6 Z and a to d) that key is read:
-// a special key all the same, except O, focus-out, which is no key at all.
-// ESC [ M alone is F1 only once the Esc delay has passed with nothing after
-// it, since an X10 mouse report brings its three bytes along.
-constexpr auto scoFinals = std::to_array<FinalRow>({
-    {'L', key(insert)},
-    {'M', key(f1)},
-    {'N', key(f2)},
-    {'T', key(f8)},
-    {'U', key(f9)},
-    {'V', key(f10)},
-    {'W', key(f11)},
-    {'X', key(f12)},
-    {'Y', key(f1, shift)},
-    {'e', key(f7, shift)},
-    {'f', key(f8, shift)},
-    {'g', key(f9, shift)},
-    {'h', key(f10, shift)},
-    {'i', key(f11, shift)},
-    {'j', key(f12, shift)},
-});
+// Whether each row is the first for some bytes it takes: one that rows above
+// always win over is never read.
+constexpr bool everyFinalRowIsRead() {
+  for (std::size_t index = 0; index < finalRows.size(); ++index) {
+    const FinalRow &row = finalRows.at(index);
+    const std::size_t read = firstRow(sentForms, [&](const Sent &sent) {
+      return names(row.introducer, sent.introducer) && takes(row.reading, sent.form) &&
+             firstFinalRow(sent.introducer, row.final, sent.form) == index;
+    });
+    if (read == sentForms.size()) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(everyFinalRowIsRead(), "a row of finalRows is never read: a row above takes all its bytes");
 
-// The GNU Hurd console's Insert, ESC [ @ with no number: after a number '@'
-// is rxvt's Ctrl+Shift.
-constexpr auto hurdFinals = std::to_array<FinalRow>({{'@', key(insert)}});
+// A numbered form, ESC [ number final: the final and the run of numbers.
+struct NumberedRow {
+  unsigned char final;
+  KeyRun run;
+};
 
-constexpr auto linuxConsoleFinals =
-    std::to_array<FinalRow>({{'A', key(f1)}, {'B', key(f2)}, {'C', key(f3)}, {'D', key(f4)}, {'E', key(f5)}});
-
-constexpr auto keypadFinals = std::to_array<FinalRow>({
-    {'j', typed('*')},
-    {'k', typed('+')},
-    {'l', typed(',')},
-    {'m', typed('-')},
-    {'n', typed('.')},
-    {'o', typed('/')},
-    {'p', typed('0')},
-    {'q', typed('1')},
-    {'r', typed('2')},
-    {'s', typed('3')},
-    {'t', typed('4')},
-    {'u', typed('5')},
-    {'v', typed('6')},
-    {'w', typed('7')},
-    {'x', typed('8')},
-    {'y', typed('9')},
-    {'M', typed('\r')},
-    // '=' would be X, which is PuTTY's F9 (above).
-});
-
-constexpr auto vt220Numbers = std::to_array<NumberRow>({
-    {1, key(home)},       {2, key(insert)},     {3, key(del)},        {4, key(end)},
-    {5, key(pageUp)},     {6, key(pageDown)},   {7, key(home)},       {8, key(end)},
-    {11, key(f1)},        {12, key(f2)},        {13, key(f3)},        {14, key(f4)},
-    {15, key(f5)},        {17, key(f6)},        {18, key(f7)},        {19, key(f8)},
-    {20, key(f9)},        {21, key(f10)},       {23, key(f11)},       {24, key(f12)},
-    {25, key(f3, shift)}, {26, key(f4, shift)}, {28, key(f5, shift)}, {29, key(f6, shift)},
-    {31, key(f7, shift)}, {32, key(f8, shift)}, {33, key(f9, shift)}, {34, key(f10, shift)},
-});
-
-// Sun's consoles and xterm's Sun function-key mode, ESC [ n z: F1-F12 are
-// 224-235 (xterm gives F11 and F12 192 and 193 of its own), the right-hand
-// keypad's R7-R15 are 214-222 in rows of three, Home Up Page Up, Left 5
-// Right, End Down Page Down (a type 4 keyboard's only cursor keys; its 5,
-// 218, is no key here), Insert is 247 or 2 and Delete 3.
-constexpr auto sunNumbers = std::to_array<NumberRow>({
-    {2, key(insert)}, {3, key(del)},        {192, key(f11)},  {193, key(f12)},   {214, key(home)},
-    {215, key(up)},   {216, key(pageUp)},   {217, key(left)}, {219, key(right)}, {220, key(end)},
-    {221, key(down)}, {222, key(pageDown)}, {224, key(f1)},   {225, key(f2)},    {226, key(f3)},
-    {227, key(f4)},   {228, key(f5)},       {229, key(f6)},   {230, key(f7)},    {231, key(f8)},
-    {232, key(f9)},   {233, key(f10)},      {234, key(f11)},  {235, key(f12)},   {247, key(insert)},
-});
-
-// AIX's aixterm and console, ESC [ n q, the number written with three
-// digits: F1-F12 are 001-012. Older consoles number Page Up and Page Down
-// 159 and 153.
-constexpr auto aixNumbers = std::to_array<NumberRow>({
-    {1, key(f1)},
-    {2, key(f2)},
-    {3, key(f3)},
-    {4, key(f4)},
-    {5, key(f5)},
-    {6, key(f6)},
-    {7, key(f7)},
-    {8, key(f8)},
-    {9, key(f9)},
-    {10, key(f10)},
-    {11, key(f11)},
-    {12, key(f12)},
-    {139, key(insert)},
-    {146, key(end)},
-    {150, key(pageUp)},
-    {153, key(pageDown)},
-    {154, key(pageDown)},
-    {159, key(pageUp)},
-});
-
-// kitty's own numbers for keys that have no character of their own, or a
-// character of their own only in the classic form (Esc, Enter, Tab, Backspace).
-constexpr auto kittyNumbers = std::to_array<NumberRow>({
-    {57344, typed('\x1b')},
-    {57345, typed('\r')},
-    {57346, typed('\t')},
-    {57347, typed('\x7f')},
-    {57348, key(insert)},
-    {57349, key(del)},
-    {57350, key(left)},
-    {57351, key(right)},
-    {57352, key(up)},
-    {57353, key(down)},
-    {57354, key(pageUp)},
-    {57355, key(pageDown)},
-    {57356, key(home)},
-    {57357, key(end)},
+constexpr auto numberedRows = std::to_array<NumberedRow>({
+    // VT220's keys. 25 to 34 are what Shift+F3 to Shift+F10 send.
+    {'~', {1, key(home)}},
+    {'~', {2, key(insert)}},
+    {'~', {3, key(del)}},
+    {'~', {4, key(end)}},
+    {'~', {5, key(pageUp)}},
+    {'~', {6, key(pageDown)}},
+    {'~', {7, key(home)}},
+    {'~', {8, key(end)}},
+    {'~', {11, 15, key(f1)}},
+    {'~', {17, 21, key(f6)}},
+    {'~', {23, 24, key(f11)}},
+    {'~', {25, 26, key(f3, shift)}},
+    {'~', {28, 29, key(f5, shift)}},
+    {'~', {31, 34, key(f7, shift)}},
+    // Sun's consoles and xterm's Sun function-key mode: F1-F12 are 224-235
+    // (xterm gives F11 and F12 192 and 193 of its own), the right-hand
+    // keypad's R7-R15 are 214-222 in rows of three, Home Up Page Up, Left 5
+    // Right, End Down Page Down (a type 4 keyboard's only cursor keys; its 5,
+    // 218, is no key here), Insert is 247 or 2 and Delete 3.
+    {'z', {2, key(insert)}},
+    {'z', {3, key(del)}},
+    {'z', {192, 193, key(f11)}},
+    {'z', {214, key(home)}},
+    {'z', {215, key(up)}},
+    {'z', {216, key(pageUp)}},
+    {'z', {217, key(left)}},
+    {'z', {219, key(right)}},
+    {'z', {220, key(end)}},
+    {'z', {221, key(down)}},
+    {'z', {222, key(pageDown)}},
+    {'z', {224, 235, key(f1)}},
+    {'z', {247, key(insert)}},
+    // AIX's aixterm and console, the number written with three digits:
+    // F1-F12 are 001-012. Older consoles number Page Up and Page Down 159
+    // and 153.
+    {'q', {1, 12, key(f1)}},
+    {'q', {139, key(insert)}},
+    {'q', {146, key(end)}},
+    {'q', {150, key(pageUp)}},
+    {'q', {153, key(pageDown)}},
+    {'q', {154, key(pageDown)}},
+    {'q', {159, key(pageUp)}},
+    // kitty's own numbers for keys that have no character of their own, or a
+    // character of their own only in the classic form (Esc, Enter, Tab,
+    // Backspace), as in ESC [ number u.
+    {'u', {57344, typed('\x1b')}},
+    {'u', {57345, typed('\r')}},
+    {'u', {57346, typed('\t')}},
+    {'u', {57347, typed('\x7f')}},
+    {'u', {57348, key(insert)}},
+    {'u', {57349, key(del)}},
+    {'u', {57350, key(left)}},
+    {'u', {57351, key(right)}},
+    {'u', {57352, key(up)}},
+    {'u', {57353, key(down)}},
+    {'u', {57354, key(pageUp)}},
+    {'u', {57355, key(pageDown)}},
+    {'u', {57356, key(home)}},
+    {'u', {57357, key(end)}},
     // 57358-57363: the lock keys, Print Screen, Pause and Menu
-    {57364, key(f1)},
-    {57365, key(f2)},
-    {57366, key(f3)},
-    {57367, key(f4)},
-    {57368, key(f5)},
-    {57369, key(f6)},
-    {57370, key(f7)},
-    {57371, key(f8)},
-    {57372, key(f9)},
-    {57373, key(f10)},
-    {57374, key(f11)},
-    {57375, key(f12)},
-    {57376, key(f1, shift)},
-    {57377, key(f2, shift)},
-    {57378, key(f3, shift)},
-    {57379, key(f4, shift)},
-    {57380, key(f5, shift)},
-    {57381, key(f6, shift)},
-    {57382, key(f7, shift)},
-    {57383, key(f8, shift)},
-    {57384, key(f9, shift)},
-    {57385, key(f10, shift)},
-    {57386, key(f11, shift)},
-    {57387, key(f12, shift)},
-    {57388, key(f1, ctrl)},
-    {57389, key(f2, ctrl)},
-    {57390, key(f3, ctrl)},
-    {57391, key(f4, ctrl)},
-    {57392, key(f5, ctrl)},
-    {57393, key(f6, ctrl)},
-    {57394, key(f7, ctrl)},
-    {57395, key(f8, ctrl)},
-    {57396, key(f9, ctrl)},
-    {57397, key(f10, ctrl)},
-    {57398, key(f11, ctrl)},
+    {'u', {57364, 57375, key(f1)}},
+    {'u', {57376, 57387, key(f1, shift)}}, // F13-F24
+    {'u', {57388, 57398, key(f1, ctrl)}},  // F25-F35
     // 57399-57416: the keypad's characters, KP_0 to KP_SEPARATOR
-    {57399, typed('0')},
-    {57400, typed('1')},
-    {57401, typed('2')},
-    {57402, typed('3')},
-    {57403, typed('4')},
-    {57404, typed('5')},
-    {57405, typed('6')},
-    {57406, typed('7')},
-    {57407, typed('8')},
-    {57408, typed('9')},
-    {57409, typed('.')},
-    {57410, typed('/')},
-    {57411, typed('*')},
-    {57412, typed('-')},
-    {57413, typed('+')},
-    {57414, typed('\r')},
-    {57415, typed('=')},
-    {57416, typed(',')},
+    {'u', {57399, 57408, typed('0')}},
+    {'u', {57409, typed('.')}},
+    {'u', {57410, typed('/')}},
+    {'u', {57411, typed('*')}},
+    {'u', {57412, typed('-')}},
+    {'u', {57413, typed('+')}},
+    {'u', {57414, typed('\r')}},
+    {'u', {57415, typed('=')}},
+    {'u', {57416, typed(',')}},
     // 57417-57427: the keypad's other keys, KP_LEFT to KP_BEGIN
-    {57417, key(left)},
-    {57418, key(right)},
-    {57419, key(up)},
-    {57420, key(down)},
-    {57421, key(pageUp)},
-    {57422, key(pageDown)},
-    {57423, key(home)},
-    {57424, key(end)},
-    {57425, key(insert)},
-    {57426, key(del)},
-    {57427, key(begin)},
+    {'u', {57417, key(left)}},
+    {'u', {57418, key(right)}},
+    {'u', {57419, key(up)}},
+    {'u', {57420, key(down)}},
+    {'u', {57421, key(pageUp)}},
+    {'u', {57422, key(pageDown)}},
+    {'u', {57423, key(home)}},
+    {'u', {57424, key(end)}},
+    {'u', {57425, key(insert)}},
+    {'u', {57426, key(del)}},
+    {'u', {57427, key(begin)}},
     // 57428-57454: media keys, then Shift, Ctrl, Alt, Super, Hyper, Meta alone
 });
+
+// rxvt's finals in place of '~', each marking modifiers held.
+struct RxvtFinal {
+  unsigned char final;
+  Modifiers held;
+};
+
+constexpr auto rxvtFinals = std::to_array<RxvtFinal>({{'$', shift}, {'^', ctrl}, {'@', shift | ctrl}});
 
 constexpr int kittyFirst = 0xE000; // kitty's numbers lie in Unicode's private use area
 constexpr int kittyLast = 0xF8FF;
 
+// Whether each row has a key for every number of its run, and none shares a
+// number with a row above of the same final, which would take it.
+constexpr bool everyNumberedRowIsRead() {
+  for (std::size_t index = 0; index < numberedRows.size(); ++index) {
+    const NumberedRow &row = numberedRows.at(index);
+    if (!row.run.fits() || (row.final == 'u' && (row.run.first < kittyFirst || row.run.last > kittyLast))) {
+      return false;
+    }
+    for (std::size_t above = 0; above < index; ++above) {
+      const NumberedRow &earlier = numberedRows.at(above);
+      if (earlier.final == row.final && earlier.run.first <= row.run.last &&
+          row.run.first <= earlier.run.last) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(everyNumberedRowIsRead(), "a row of numberedRows is never read whole: it runs past F12, "
+                                        "outside kitty's numbers or into a row above");
+
 } // namespace
 
-std::optional<Key> keyForFinal(unsigned char final) { return lookUp<unsigned char>(finals, final); }
-
-std::optional<Key> rxvtKeyForFinal(unsigned char introducer, unsigned char final) {
-  return lookUp<unsigned char>(introducer == '[' ? rxvtCsiFinals : rxvtSs3Finals, final);
+std::optional<Key> keyForFinal(Introducer introducer, unsigned char final, SentNumbers numbers) {
+  const std::size_t index = firstFinalRow(introducer, final, numbers.form);
+  if (index == finalRows.size()) {
+    return std::nullopt;
+  }
+  const FinalRow &row = finalRows.at(index);
+  const bool modifiersCount = row.reading == modifierField || row.reading == orLoneModifier;
+  return modifiersCount ? row.key.with(numbers.modifiers) : row.key;
 }
 
-std::optional<Key> vt100PlusKeyForFinal(unsigned char final) {
-  return lookUp<unsigned char>(vt100PlusFinals, final);
+std::optional<Key> scoKeyForFinal(unsigned char final) { return keyForFinal(csi, final, {}); }
+
+std::optional<Key> keyForNumber(unsigned char final, int number) {
+  const std::size_t rxvt =
+      firstRow(rxvtFinals, [final](const RxvtFinal &each) { return each.final == final; });
+  if (rxvt < rxvtFinals.size()) {
+    const std::optional<Key> key = keyForNumber('~', number);
+    return key ? key->with(rxvtFinals.at(rxvt).held) : key;
+  }
+  const std::size_t row = firstRow(
+      numberedRows, [&](const NumberedRow &each) { return each.final == final && each.run.holds(number); });
+  return row < numberedRows.size() ? std::optional<Key>(numberedRows.at(row).run.keyFor(number))
+                                   : std::nullopt;
 }
 
-std::optional<Key> scoKeyForFinal(unsigned char final) { return lookUp<unsigned char>(scoFinals, final); }
+std::optional<Key> sunKeyForNumber(int number) { return keyForNumber('z', number); }
 
-std::optional<Key> linuxConsoleKeyForFinal(unsigned char final) {
-  return lookUp<unsigned char>(linuxConsoleFinals, final);
-}
+std::optional<Key> aixKeyForNumber(int number) { return keyForNumber('q', number); }
 
-std::optional<Key> hurdKeyForFinal(unsigned char final) { return lookUp<unsigned char>(hurdFinals, final); }
-
-std::optional<Key> keypadKeyForFinal(unsigned char final) {
-  return lookUp<unsigned char>(keypadFinals, final);
-}
-
-std::optional<Key> keyForNumber(int number) { return lookUp<int>(vt220Numbers, number); }
-
-std::optional<Key> sunKeyForNumber(int number) { return lookUp<int>(sunNumbers, number); }
-
-std::optional<Key> aixKeyForNumber(int number) { return lookUp<int>(aixNumbers, number); }
-
-std::optional<Key> keyForKittyNumber(int number) { return lookUp<int>(kittyNumbers, number); }
+std::optional<Key> keyForKittyNumber(int number) { return keyForNumber('u', number); }
 
 bool isKittyNumber(int number) { return number >= kittyFirst && number <= kittyLast; }
 

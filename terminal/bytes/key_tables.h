@@ -2,31 +2,52 @@
 
 #include "terminal/keys/keys.h"
 
+#include <cstdint>
 #include <optional>
 
-// Where each key form a terminal sends is registered: a table for each
-// family, searched by the final byte or the number the terminal sends.
+// Where each key form a terminal sends is registered: one table of the forms
+// keyed by a final byte, one of the numbered forms, one of kitty's numbers.
+// Where two forms share bytes, the first row that takes them wins.
 namespace terminal::bytes {
 
-// ESC [ letter and ESC O letter: cursor keys, Home, End, keypad 5, back-tab, F1-F4.
-std::optional<Key> keyForFinal(unsigned char final);
-// rxvt's cursor keys, by their lower-case finals: ESC [ a-d, ESC O a-d.
-std::optional<Key> rxvtKeyForFinal(unsigned char introducer, unsigned char final);
-// PuTTY's VT100+ F5-F12, ESC O T to ESC O [.
-std::optional<Key> vt100PlusKeyForFinal(unsigned char final);
-// SCO's keys, ESC [ letter with no number, where the letter is no other key's.
-std::optional<Key> scoKeyForFinal(unsigned char final);
-// The Linux console's ESC [ [ A-E: F1-F5.
-std::optional<Key> linuxConsoleKeyForFinal(unsigned char final);
-// The GNU Hurd console's ESC [ @ with no number: Insert.
-std::optional<Key> hurdKeyForFinal(unsigned char final);
-// The keypad in application mode, ESC O letter: the character it types.
-std::optional<Key> keypadKeyForFinal(unsigned char final);
+// What starts a sequence keyed by its final byte.
+enum class Introducer : std::uint8_t {
+  csi,          // ESC [
+  ss3,          // ESC O
+  csiOrSs3,     // a row for both
+  linuxConsole, // ESC [ [
+};
 
-// The number of a VT220 sequence, ESC [ n ~. 25 to 34 are what Shift+F3 to
-// Shift+F10 send.
-std::optional<Key> keyForNumber(int number);
-// Sun's ESC [ n z (also xterm's Sun function-key mode) and AIX's ESC [ n q.
+// The numbers a key sequence carries before its final byte, by their form.
+enum class Numbers : std::uint8_t {
+  none,          // ESC [ A, ESC O A
+  modifierField, // ESC [ 1 ; m A (the first number 0, 1 or none); ESC O m A, ESC O 1 ; m A
+  loneModifier,  // ESC [ m A with m 2-16, the older form
+  other,         // any other: a report, such as the cursor's place, ESC [ row ; column R
+};
+
+struct SentNumbers {
+  Numbers form = Numbers::none;
+  Modifiers modifiers; // what the modifier says is held
+};
+
+// How a row reads the numbers before its final byte.
+enum class Reading : std::uint8_t {
+  modifierField,  // none or the modifier field, whose modifiers are held
+  orLoneModifier, // the same, or the older lone modifier
+  ownModifiers,   // any numbers, which change nothing: the row's key is what is pressed
+  noNumber,       // none at all
+};
+
+// The key of the first row for this final byte after this introducer whose
+// reading takes these numbers, with the modifiers the reading takes from them.
+std::optional<Key> keyForFinal(Introducer introducer, unsigned char final, SentNumbers numbers);
+// ESC [ final with no number, as SCO's keys are sent; a lone ESC [ M is F1.
+std::optional<Key> scoKeyForFinal(unsigned char final);
+
+// The key of ESC [ number final: VT220's ~ (rxvt's $ ^ @ are the same keys
+// with Shift, Ctrl, Ctrl+Shift held), Sun's z and AIX's q.
+std::optional<Key> keyForNumber(unsigned char final, int number);
 std::optional<Key> sunKeyForNumber(int number);
 std::optional<Key> aixKeyForNumber(int number);
 
