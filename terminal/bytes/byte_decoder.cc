@@ -145,7 +145,7 @@ std::optional<Key> ByteDecoder::expire() {
   case State::utf8: return character(leadByte_);
   case State::mouse:
     if (mouseBytesLeft_ == x10MouseBytes) {
-      return finish(scoKeyForFinal('M')->with(leadingEsc_)); // ESC [ M alone: SCO's F1
+      return letterKey('M'); // ESC [ M alone: SCO's F1
     }
     break;
   default: break;
@@ -263,8 +263,8 @@ std::optional<Key> ByteDecoder::finishCsi(unsigned char final) {
     return numberedKey(final);
   case '$':
   case '^': return numberedKey(final);
-  case 'z': return otherUnixKey(sunKeyForNumber(fields.number()), sunFields);
-  case 'q': return otherUnixKey(aixKeyForNumber(fields.number()), aixFields);
+  case 'z': return otherUnixKey(keyForNumber(final, fields.number()), sunFields);
+  case 'q': return otherUnixKey(keyForNumber(final, fields.number()), aixFields);
   case '_': return finish(consoleRecord());
   case 'M':
     if (p.fieldCount() == 0) {

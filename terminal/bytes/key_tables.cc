@@ -317,8 +317,6 @@ std::optional<Key> keyForFinal(Introducer introducer, unsigned char final, SentN
   return modifiersCount ? row.key.with(numbers.modifiers) : row.key;
 }
 
-std::optional<Key> scoKeyForFinal(unsigned char final) { return keyForFinal(csi, final, {}); }
-
 std::optional<Key> keyForNumber(unsigned char final, int number) {
   const std::size_t rxvt =
       firstRow(rxvtFinals, [final](const RxvtFinal &each) { return each.final == final; });
@@ -331,10 +329,6 @@ std::optional<Key> keyForNumber(unsigned char final, int number) {
   return row < numberedRows.size() ? std::optional<Key>(numberedRows.at(row).run.keyFor(number))
                                    : std::nullopt;
 }
-
-std::optional<Key> sunKeyForNumber(int number) { return keyForNumber('z', number); }
-
-std::optional<Key> aixKeyForNumber(int number) { return keyForNumber('q', number); }
 
 std::optional<Key> keyForKittyNumber(int number) { return keyForNumber('u', number); }
 

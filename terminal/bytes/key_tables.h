@@ -42,14 +42,10 @@ enum class Reading : std::uint8_t {
 // The key of the first row for this final byte after this introducer whose
 // reading takes these numbers, with the modifiers the reading takes from them.
 std::optional<Key> keyForFinal(Introducer introducer, unsigned char final, SentNumbers numbers);
-// ESC [ final with no number, as SCO's keys are sent; a lone ESC [ M is F1.
-std::optional<Key> scoKeyForFinal(unsigned char final);
 
 // The key of ESC [ number final: VT220's ~ (rxvt's $ ^ @ are the same keys
 // with Shift, Ctrl, Ctrl+Shift held), Sun's z and AIX's q.
 std::optional<Key> keyForNumber(unsigned char final, int number);
-std::optional<Key> sunKeyForNumber(int number);
-std::optional<Key> aixKeyForNumber(int number);
 
 // One of kitty's own key numbers (57344 and up): a special key (F13-F24 are
 // Shift+F1-F12, F25-F35 Ctrl+F1-F11, as in xterm), or the character its
