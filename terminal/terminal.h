@@ -2,20 +2,21 @@
 
 // The terminal as the purchase dialogue uses it: the screen is cleared once,
 // keys are waited for one press at a time, and all text goes through the
-// standard streams by the rules of streams.h. controlling_terminal.h is the
-// terminal the program runs in: one wait for every platform, over the
+// standard streams by the rules of streams/streams.h. controlling_terminal.h
+// is the terminal the program runs in: one wait for every platform, over the
 // platform's device (terminal_device.h) in posix/ or windows/. What a wait
-// returns for a key press (keys.h) is worked out in second_codes.cc.
+// returns for a key press (keys/keys.h) is worked out in
+// keys/second_codes.cc.
 //
-// The code is filed by the input it reads, each folder with the list of its
-// forms:
+// Each input form has a room of its own, with the list of its forms:
 //
-//   bytes/sequences.h     every sequence written to a POSIX terminal, and
-//                         what becomes of the replies
-//   bytes/byte_decoder.h  every key form a POSIX terminal sends, and the
-//                         handler and table that read each
-//   records/record_decoder.h every console key record, from ReadConsoleInputW
-//                         on Windows or from win32-input-mode anywhere
+//   bytes/sequences.h         every sequence written to a POSIX terminal,
+//                             and what becomes of the replies
+//   bytes/byte_decoder.h      every form a POSIX terminal sends, the event
+//                             it is, and the handler and table that read it
+//   records/record_decoder.h  every console key record, from
+//                             ReadConsoleInputW on Windows or from
+//                             win32-input-mode anywhere
 //
 // On the Windows console nothing is written as escapes: the screen buffer is
 // filled with blanks in the starting colours (TerminalDevice::clearScreen),
