@@ -3,6 +3,8 @@
 #include "terminal/records/key_tables.h"
 #include "terminal/streams/unicode.h"
 
+#include <utility>
+
 namespace terminal::records {
 
 namespace {
@@ -63,14 +65,15 @@ std::optional<Key> RecordDecoder::typed(const ConsoleRecord &record) {
   return Key::character(*character, {.alt = modifiers.alt && !modifiers.ctrl && record.keyDown});
 }
 
+// A half pair waits for its other half in the very next character only.
 std::optional<int> RecordDecoder::codePoint(char16_t unit) {
+  const char16_t high = std::exchange(highSurrogate_, 0);
   if (unicode::isHighSurrogate(unit)) {
     highSurrogate_ = unit;
     return std::nullopt;
   }
   if (unicode::isLowSurrogate(unit)) {
-    return highSurrogate_ == 0 ? unicode::replacementCharacter
-                               : unicode::fromSurrogates(highSurrogate_, unit);
+    return high == 0 ? unicode::replacementCharacter : unicode::fromSurrogates(high, unit);
   }
   return unit;
 }

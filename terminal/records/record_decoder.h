@@ -51,8 +51,8 @@ struct ConsoleRecord {
 // listed above. It does no I/O: the caller feeds each record as it is read.
 // A record yields at most one key; the others (releases, mouse, window,
 // focus and menu records, Shift, Ctrl or Alt alone, the first half of a
-// surrogate pair) yield nothing. A decoder reads one key: once it has
-// yielded one, the next key is read by a new decoder, as a wait does.
+// surrogate pair) yield nothing. The byte decoder keeps one for every
+// win32-input-mode record a terminal sends during the run.
 class RecordDecoder {
 public:
   std::optional<Key> feed(const ConsoleRecord &record);

@@ -201,6 +201,13 @@ const Case cases[] = {
      {{0, "a"}, {1, "\x1b[I"}},
      {{ch('a'), "", 0}},
      "\x1b[I"},
+    // win32-input-mode's half pairs belong to one key each, whichever wait reads them.
+    {"a_lone_low_surrogate_after_a_pair_is_no_half_of_it",
+     !asked,
+     Reads::elsewhere,
+     {{0, "\x1b[0;0;55357;1;0;1_\x1b[0;0;56832;1;0;1_\x1b[0;0;56832;0;0;1_"}, {5, "\x1b[0;0;56832;1;0;1_"}},
+     {{ch(0x1F600), "", 0}, {ch(0xFFFD), "", 5}},
+     ""},
     {"the_terminal_fails", !asked, fromIt, {}, {{std::nullopt, "", 0}}, ""},
 };
 
