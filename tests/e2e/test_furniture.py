@@ -772,8 +772,11 @@ class StreamFaults(Case):
         # With standard error closed the terminal opens on its number and is
         # moved above the three; with no room there, the program runs as it
         # does with no terminal, its waits not waiting.
-        if os.environ.get("FURNITURE_RUNNER"):
-            self.skipTest("limitation: a runner takes descriptors of its own, beyond a limit of 3 or 4")
+        with open(BINARY, "rb") as binary:
+            sanitized = b"__asan_init" in binary.read()
+        if os.environ.get("FURNITURE_RUNNER") or sanitized:
+            self.skipTest("limitation: a runner or a sanitizer's runtime takes descriptors of its own, "
+                          "beyond a limit of 3 or 4")
         for name, closed, limit, terminal in [
             ("error_closed_limit_3", (2,), 3, []),
             ("error_closed_limit_4", (2,), 4, [3]),
