@@ -70,11 +70,9 @@ SentNumbers csiNumbers(const CsiParameters &parameters) {
   return {.form = Numbers::other, .modifiers = {}};
 }
 
-// ESC O's one number is the modifier, written alone or after "1;".
+// ESC O's one number is the modifier, written alone or after "1;"; none
+// written holds none.
 SentNumbers ss3Numbers(int modifier) {
-  if (modifier == 0) {
-    return {};
-  }
   return {.form = Numbers::modifierField, .modifiers = modifiersFromParameter(modifier)};
 }
 

@@ -144,8 +144,8 @@ constexpr std::size_t firstFinalRow(Introducer sent, unsigned char final, Number
   });
 }
 
-// What each introducer can carry: ESC O's one number is a modifier, and
-// ESC [ [ has none.
+// What each introducer can carry: ESC O's one number is a modifier (none
+// written is read as one holding nothing), and ESC [ [ has none.
 struct Sent {
   Introducer introducer;
   Numbers form;
@@ -155,7 +155,6 @@ constexpr auto sentForms = std::to_array<Sent>({
     {csi, Numbers::modifierField},
     {csi, Numbers::loneModifier},
     {csi, Numbers::other},
-    {ss3, Numbers::none},
     {ss3, Numbers::modifierField},
     {linuxConsole, Numbers::none},
 });

@@ -102,6 +102,8 @@ const Case csiLetters[] = {
     {"lone_number_past_the_modifiers_is_no_key", {{0, "\x1b[17A\x1b[40C"}, {0, "x"}}, {ch('x')}},
     {"lone_number_on_f1_to_f4_is_no_key", {{0, "\x1b[2P\x1b[5R"}, {0, "x"}}, {ch('x')}},
     {"ctrl_f3_looks_like_a_cursor_report_at_row_1", {{0, "\x1b[1;5R"}}, {key(f3, ctrl)}},
+    {"an_empty_first_field_is_1", {{0, "\x1b[;5A"}}, {key(up, ctrl)}},
+    {"a_third_field_on_a_letter_is_no_key", {{0, "\x1b[1;5;1A"}, {0, "x"}}, {ch('x')}},
     {"ctrl_and_alt_with_esc_prefix_back_tab",
      {{0, "\x1b\x1b[Z\x1b[1;5Z"}},
      {key(backTab, alt), key(backTab, ctrl)}},
