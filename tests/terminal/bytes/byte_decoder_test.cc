@@ -298,6 +298,8 @@ const Case kittyReports[] = {
     {"ctrl_c", {{0, "\x1b[99;5u"}}, {ch(3)}},
     {"ctrl_shift_c", {{0, "\x1b[99;6u"}}, {ch(3)}},
     {"ctrl_specials", {{0, "\x1b[32;5u\x1b[91;5u\x1b[47;5u\x1b[50;5u"}}, {ch(0), ch(27), ch(31), ch(0)}},
+    {"a_control_character_by_its_code", {{0, "\x1b[1u"}}, {ch(1)}},
+    {"the_shifted_code_is_taken_as_sent", {{0, "\x1b[97:1;2u"}}, {ch(1)}},
     {"ctrl_backtick_and_ctrl_at", {{0, "\x1b[96;5u\x1b[64;5u\x1b[122;5u"}}, {ch(0), ch(0), ch(26)}},
     {"alt_x", {{0, "\x1b[120;3u"}}, {ch('x', alt)}},
     {"ctrl_alt_c", {{0, "\x1b[99;7u"}}, {ch(3, alt)}},
@@ -405,6 +407,8 @@ INSTANTIATE_TEST_SUITE_P(Win32InputMode, KeyDecoding, testing::ValuesIn(win32Inp
 // cut short or broken by a byte that has no place in them.
 const Case reportsAndBrokenSequences[] = {
     {"focus_reports_skipped", {{0, "\x1b[I\x1b[O"}, {0, "x"}}, {ch('x')}},
+    {"a_private_marker_makes_a_key_form_no_key", {{0, "\x1b[<A\x1b[=A\x1b[>A\x1b[?A"}, {0, "x"}}, {ch('x')}},
+    {"a_slash_is_an_intermediate_byte", {{0, "\x1b[1/x"}, {0, "y"}}, {ch('y')}},
     {"sgr_mouse_skipped", {{0, "\x1b[<0;10;5M\x1b[<0;10;5m"}, {0, "x"}}, {ch('x')}},
     {"x10_mouse_skipped", {{0, "\x1b[M !!"}, {0, "x"}}, {ch('x')}},
     {"urxvt_mouse_skipped", {{0, "\x1b[32;10;5M"}, {0, "x"}}, {ch('x')}},
