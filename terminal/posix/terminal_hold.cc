@@ -235,14 +235,36 @@ extern "C" void stopAfterPuttingBack(int /*signal*/) {
   errno = savedErrno;
 }
 
+// For the first process of a PID namespace, which its own SIGTTIN does not
+// stop: a read of the terminal from the background (after a SIGSTOP that no
+// handler saw, and bg) waits as the rest of its stopped job does, and is
+// made again once the job is continued, instead of being retried for ever.
+// The ending signals are let through meanwhile.
+extern "C" void waitAfterBackgroundRead(int /*signal*/) {
+  const int savedErrno = errno;
+  waitAsIfStopped(continued);
+  errno = savedErrno;
+}
+
+bool atDefault(int signal) {
+  struct sigaction current {};
+  ::sigaction(signal, nullptr, &current);
+  return current.sa_handler == SIG_DFL; // an ignored signal stays ignored
+}
+
 void installHandlers() {
   setAction(SIGCONT, noteContinued, SA_RESTART);
   for (const int signal : handled) {
-    struct sigaction previous {};
-    ::sigaction(signal, nullptr, &previous);
-    if (previous.sa_handler == SIG_DFL) { // an ignored signal stays ignored
+    if (atDefault(signal)) {
       setAction(signal, signal == SIGTSTP ? stopAfterPuttingBack : endAfterPuttingBack);
     }
+  }
+  if (isNamespaceInit() && atDefault(SIGTTIN)) {
+    struct sigaction action {};
+    action.sa_handler = waitAfterBackgroundRead;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTTIN, &action, nullptr);
   }
 }
 
@@ -254,6 +276,11 @@ void removeHandlers() {
     if (current.sa_handler == endAfterPuttingBack || current.sa_handler == stopAfterPuttingBack) {
       setAction(signal, SIG_DFL);
     }
+  }
+  struct sigaction current {};
+  ::sigaction(SIGTTIN, nullptr, &current);
+  if (current.sa_handler == waitAfterBackgroundRead) {
+    setAction(SIGTTIN, SIG_DFL);
   }
 }
 

@@ -116,6 +116,32 @@ class PidNamespace(unittest.TestCase):
         self.shell.expect(PROMPT)
         self.assertEqual(self.shell.stty(), self.line_mode)
 
+    def test_stopped_by_sigstop_at_a_read_then_bg_it_sleeps_as_if_stopped_until_fg(self):
+        # Read from the background, the terminal stops the rest of the job
+        # (SIGTTIN) and refuses the read, which the kernel would retry for
+        # ever at full CPU: the program waits as if stopped instead.
+        self.shell.command(" ".join(UNSHARE + COMMAND))
+        self.shell.find_program()
+        self.shell.wait_until_waiting()
+        self.shell.type(b"k")
+        self.shell.wait_until_reading()
+        os.killpg(os.getpgid(self.shell.program), signal.SIGSTOP)
+        self.shell.expect("Stopped")
+        self.shell.expect(PROMPT)
+        self.shell.command("bg")
+        self.shell.expect(PROMPT)
+        _poll(lambda: system.suspended(self.shell.program), "the program waiting as if stopped (sigsuspend)")
+        self.shell.command("jobs")
+        self.shell.expect("Stopped")
+        self.shell.expect(PROMPT)
+        self.shell.command("fg")
+        self.shell.wait_until_reading()
+        self.shell.type(b"3" + ENTER)
+        self.shell.expect(WRONG.lstrip("\n"))
+        self.shell.wait_until_waiting()
+        self.shell.type(b"k")
+        self.answer_no()
+
     def test_stopped_at_a_read_the_shell_sees_the_job_stopped_and_fg_takes_the_read_up(self):
         # Its own SIGTSTP cannot stop the program: it stops the rest of its
         # job, so that the shell sees the job stopped, and waits as if
@@ -181,9 +207,10 @@ class PidNamespace(unittest.TestCase):
         self.shell.command(" ".join(UNSHARE + COMMAND) + f" >/dev/full 2>{errors}")
         self.shell.find_program()
         _poll(lambda: system.writing(self.shell.program, 2), "the program writing to its standard error")
-        # SIGTTOU is caught only for the call that asks whether the job may take the terminal.
+        # SIGTTOU is caught only for the call that asks whether the job may take the terminal,
+        # SIGTTIN only while the terminal is held.
         handled = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGTSTP, signal.SIGCONT,
-                   signal.SIGTTOU}
+                   signal.SIGTTOU, signal.SIGTTIN}
         self.assertEqual(self.signals("SigCgt") & handled, set())
         said = b""
         deadline = time.monotonic() + 20
