@@ -90,6 +90,14 @@ class PidNamespace(unittest.TestCase):
         self.shell.wait_until_waiting()
         self.wrong_number_then_no()
 
+    def sigstop_then_bg(self):
+        """Stops the job with SIGSTOP, which no handler sees, and sends it on in the background."""
+        os.killpg(os.getpgid(self.shell.program), signal.SIGSTOP)
+        self.shell.expect("Stopped")
+        self.shell.expect(PROMPT)
+        self.shell.command("bg")
+        self.shell.expect(PROMPT)
+
     def test_stopped_by_sigstop_at_a_wait_then_bg_kill_ends_it_and_leaves_the_terminal_to_the_shell(self):
         # SIGSTOP is seen by no handler: sent on with bg, the program waits
         # in the background in its raw mode, which the shell has replaced
@@ -102,11 +110,7 @@ class PidNamespace(unittest.TestCase):
         self.shell.type(b"3" + ENTER)
         self.shell.expect(WRONG.lstrip("\n"))
         self.shell.wait_until_waiting()  # the second wait, with the replies' time long over
-        os.killpg(os.getpgid(self.shell.program), signal.SIGSTOP)
-        self.shell.expect("Stopped")
-        self.shell.expect(PROMPT)
-        self.shell.command("bg")
-        self.shell.expect(PROMPT)
+        self.sigstop_then_bg()
         _poll(lambda: self.shell._state() == "S", "the program asleep in the background")
         self.shell.command("kill %1")
         self.shell.wait_until_gone()
@@ -125,11 +129,7 @@ class PidNamespace(unittest.TestCase):
         self.shell.wait_until_waiting()
         self.shell.type(b"k")
         self.shell.wait_until_reading()
-        os.killpg(os.getpgid(self.shell.program), signal.SIGSTOP)
-        self.shell.expect("Stopped")
-        self.shell.expect(PROMPT)
-        self.shell.command("bg")
-        self.shell.expect(PROMPT)
+        self.sigstop_then_bg()
         _poll(lambda: system.suspended(self.shell.program), "the program waiting as if stopped (sigsuspend)")
         self.shell.command("jobs")
         self.shell.expect("Stopped")
