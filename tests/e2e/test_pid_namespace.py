@@ -90,6 +90,14 @@ class PidNamespace(unittest.TestCase):
         self.shell.wait_until_waiting()
         self.wrong_number_then_no()
 
+    def start_and_reach_the_first_read(self):
+        """Starts the program in the foreground, presses a key at its first wait, and waits for the read."""
+        self.shell.command(" ".join(UNSHARE + COMMAND))
+        self.shell.find_program()
+        self.shell.wait_until_waiting()
+        self.shell.type(b"k")
+        self.shell.wait_until_reading()
+
     def sigstop_then_bg(self):
         """Stops the job with SIGSTOP, which no handler sees, and sends it on in the background."""
         os.killpg(os.getpgid(self.shell.program), signal.SIGSTOP)
@@ -102,11 +110,7 @@ class PidNamespace(unittest.TestCase):
         # SIGSTOP is seen by no handler: sent on with bg, the program waits
         # in the background in its raw mode, which the shell has replaced
         # with its own. Ended there, it must not set a mode the terminal refuses.
-        self.shell.command(" ".join(UNSHARE + COMMAND))
-        self.shell.find_program()
-        self.shell.wait_until_waiting()
-        self.shell.type(b"k")
-        self.shell.wait_until_reading()
+        self.start_and_reach_the_first_read()
         self.shell.type(b"3" + ENTER)
         self.shell.expect(WRONG.lstrip("\n"))
         self.shell.wait_until_waiting()  # the second wait, with the replies' time long over
@@ -124,11 +128,7 @@ class PidNamespace(unittest.TestCase):
         # Read from the background, the terminal stops the rest of the job
         # (SIGTTIN) and refuses the read, which the kernel would retry for
         # ever at full CPU: the program waits as if stopped instead.
-        self.shell.command(" ".join(UNSHARE + COMMAND))
-        self.shell.find_program()
-        self.shell.wait_until_waiting()
-        self.shell.type(b"k")
-        self.shell.wait_until_reading()
+        self.start_and_reach_the_first_read()
         self.sigstop_then_bg()
         _poll(lambda: system.suspended(self.shell.program), "the program waiting as if stopped (sigsuspend)")
         self.shell.command("jobs")
@@ -150,11 +150,7 @@ class PidNamespace(unittest.TestCase):
         for name, stop in [("ctrl_z", lambda: self.shell.type(CTRL_Z)),
                            ("sigtstp_to_the_program", lambda: os.kill(self.shell.program, signal.SIGTSTP))]:
             with self.subTest(name):
-                self.shell.command(" ".join(UNSHARE + COMMAND))
-                self.shell.find_program()
-                self.shell.wait_until_waiting()
-                self.shell.type(b"k")
-                self.shell.wait_until_reading()
+                self.start_and_reach_the_first_read()
                 stop()
                 self.shell.expect("Stopped")
                 self.shell.expect(PROMPT)
