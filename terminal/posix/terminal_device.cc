@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,7 @@ namespace terminal::posix {
 namespace {
 
 using bytes::Arrival;
+using signals::Reading;
 
 bool understandsEscapes() {
   const char *type = std::getenv("TERM");
@@ -27,7 +29,7 @@ bool understandsEscapes() {
 // The terminal on a descriptor above the standard three: were one of them
 // closed, the terminal must not take its number and receive its text.
 FileDescriptor openTerminal() {
-  FileDescriptor opened(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+  FileDescriptor opened(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
   if (opened && opened.get() <= STDERR_FILENO) {
     return FileDescriptor(::fcntl(opened.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
   }
@@ -40,25 +42,37 @@ bool inputIsTheTerminal() { return ::isatty(standardInput) == 1 && ::tcgetpgrp(s
 
 } // namespace
 
+// The terminal is open without blocking, so that a byte another reader took
+// after select saw it cannot hold the wait past its time limit.
 Arrival TerminalBytes::readByte(bytes::TimeLimit timeLimit) {
-  switch (waitUntilReady(tty_, Direction::reading, timeLimit)) {
-  case Readiness::timedOut: return {Arrival::Kind::timedOut};
-  case Readiness::failed: return {Arrival::Kind::failed};
-  case Readiness::ready: break;
+  const std::optional<Instant> deadline = timeLimit ? std::optional(now() + *timeLimit) : std::nullopt;
+  for (;;) {
+    bytes::TimeLimit left;
+    if (deadline) {
+      left = std::max(std::chrono::ceil<std::chrono::milliseconds>(*deadline - now()),
+                      std::chrono::milliseconds(0));
+    }
+    switch (waitUntilReady(tty_, Direction::reading, left)) {
+    case Readiness::timedOut: return {Arrival::Kind::timedOut};
+    case Readiness::failed: return {Arrival::Kind::failed};
+    case Readiness::ready: break;
+    }
+    unsigned char byte = 0;
+    const ssize_t got = ::read(tty_, &byte, 1);
+    if (got == 1) {
+      return {Arrival::Kind::byte, byte};
+    }
+    if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+      return {Arrival::Kind::failed};
+    }
   }
-  unsigned char byte = 0;
-  ssize_t got = 0;
-  do {
-    got = ::read(tty_, &byte, 1);
-  } while (got < 0 && errno == EINTR);
-  return got == 1 ? Arrival{Arrival::Kind::byte, byte} : Arrival{Arrival::Kind::failed};
 }
 
 TerminalBytes::Instant TerminalBytes::now() { return std::chrono::steady_clock::now(); }
 
 TerminalDevice::TerminalDevice(BufferedInput &input)
     : standardInput_(input), tty_(openTerminal()), understandsEscapes_(tty_ && understandsEscapes()),
-      hold_(tty_.get()), bytes_(tty_.get()), sorter_(bytes_) {
+      hold_(tty_), bytes_(tty_.get()), sorter_(bytes_) {
   // A terminal whose replies could not be waited for is asked nothing: they
   // would be echoed and read as the first line typed.
   if (understandsEscapes_ && hold_.taken() && canWaitOn(tty_.get())) {
@@ -69,13 +83,12 @@ TerminalDevice::TerminalDevice(BufferedInput &input)
 // Before the clear, so that a terminal that takes a question for something
 // else (st restores the cursor) has the screen cleared right after it.
 void TerminalDevice::ask() {
-  RawInput asking(tty_.get(), false); // so that no reply is echoed
+  const RawInput asking = hold_.rawInput(Reading::replies); // so that no reply is echoed
   if (!asking.active() || !writeAll(tty_.get(), bytes::protocolQuery)) {
     return;
   }
   if (sorter_.awaitAnswer() == bytes::ProtocolProbe::Answer::speaks) {
-    keyboardProtocol_ = true;
-    hold_.useKeyboardProtocol();
+    hold_.speaksKeyboardProtocol();
   }
   // Line input again (as asking goes) before anything is written to the
   // streams; a late reply is taken in by the first wait.
@@ -85,7 +98,7 @@ void TerminalDevice::ask() {
 // which would otherwise show at the shell's prompt.
 TerminalDevice::~TerminalDevice() {
   if (sorter_.probing()) {
-    const RawInput quiet(tty_.get(), false);
+    const RawInput quiet = hold_.rawInput(Reading::replies);
     sorter_.takeInLateReplies();
   }
 }
@@ -96,7 +109,7 @@ void TerminalDevice::clearScreen() {
   }
 }
 
-RawInput TerminalDevice::holdRawInput() { return {hold_.taken() ? tty_.get() : -1, keyboardProtocol_}; }
+RawInput TerminalDevice::holdRawInput() { return hold_.rawInput(Reading::keys); }
 
 std::optional<Key> TerminalDevice::readKey() {
   const std::optional<Key> key = sorter_.nextKey();

@@ -3,7 +3,6 @@
 #include "terminal/bytes/input_sorter.h"
 #include "terminal/keys/keys.h"
 #include "terminal/posix/file_descriptor.h"
-#include "terminal/posix/raw_input.h"
 #include "terminal/posix/terminal_hold.h"
 #include "terminal/streams/streams.h"
 
@@ -55,7 +54,6 @@ private:
   FileDescriptor tty_;
   bool understandsEscapes_;
   TerminalHold hold_;
-  bool keyboardProtocol_ = false;
   TerminalBytes bytes_;
   bytes::InputSorter sorter_;
 };

@@ -1,0 +1,168 @@
+#include "terminal/posix/job_control.h"
+
+#include "terminal/posix/signal_sets.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace terminal::posix {
+
+namespace {
+
+using signals::JobKind;
+using signals::Outcome;
+
+volatile sig_atomic_t continues = 0;
+
+extern "C" void countContinue(int /*signal*/) { continues = continues + 1; }
+extern "C" void noteRefused(int /*signal*/) {}
+
+void setAction(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = setOf(handledSignals);
+  action.sa_flags = flags;
+  ::sigaction(signal, &action, nullptr);
+}
+
+sigset_t only(int signal) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  return set;
+}
+
+// Sets the terminal's mode with SIGTTOU caught: from the background the
+// terminal refuses it, sending SIGTTOU to the whole job, and the call is
+// cut short (errno EINTR) rather than retried for ever, as it would be for
+// the first process of a PID namespace, which that signal cannot stop.
+int setModeUnlessRefused(int tty, const termios &mode) {
+  struct sigaction refused {};
+  refused.sa_handler = noteRefused;
+  sigemptyset(&refused.sa_mask);
+  struct sigaction previous {};
+  ::sigaction(SIGTTOU, &refused, &previous);
+  int result = 0;
+  {
+    const SignalMask letThrough(SIG_UNBLOCK, only(SIGTTOU)); // blocked, it would let the call through
+    result = ::tcsetattr(tty, TCSANOW, &mode);
+  }
+  const int error = errno;
+  ::sigaction(SIGTTOU, &previous, nullptr);
+  errno = error;
+  return result;
+}
+
+// Waits as a stopped job does, until SIGCONT (fg or bg) or a signal that
+// ends the program.
+void waitAsIfStopped(sig_atomic_t before) {
+  const SignalMask blocked(SIG_BLOCK, only(SIGCONT));
+  sigset_t during = blocked.previous();
+  sigdelset(&during, SIGCONT);
+  for (const int signal : endingSignals) {
+    sigdelset(&during, signal);
+  }
+  while (continues == before) {
+    ::sigsuspend(&during);
+  }
+}
+
+Outcome continuedSince(sig_atomic_t before) { return continues != before ? Outcome::done : Outcome::failed; }
+
+} // namespace
+
+JobKind JobControl::kindOf(int tty) {
+  if (::getpid() == 1) {
+    return JobKind::namespaceInit;
+  }
+  return ::tcgetpgrp(tty) == 0 ? JobKind::foregroundUnknown : JobKind::ordinary;
+}
+
+Outcome JobControl::learnForeground() const {
+  if (kind_ == JobKind::ordinary) {
+    const pid_t foreground = ::tcgetpgrp(tty_);
+    return foreground < 0 || foreground == ::getpgrp() ? Outcome::done : Outcome::refused;
+  }
+  // Setting the mode the terminal already has changes nothing.
+  termios mode{};
+  if (::tcgetattr(tty_, &mode) != 0) {
+    return Outcome::failed;
+  }
+  return setMode(mode);
+}
+
+Outcome JobControl::setMode(const termios &mode) const {
+  if (kind_ == JobKind::ordinary) {
+    // In the background SIGTTOU stops the job, and the call goes on once
+    // it is in the foreground again.
+    return ::tcsetattr(tty_, TCSANOW, &mode) == 0 ? Outcome::done : Outcome::failed;
+  }
+  if (setModeUnlessRefused(tty_, mode) == 0) {
+    return Outcome::done;
+  }
+  return errno == EINTR ? Outcome::refused : Outcome::failed;
+}
+
+Outcome JobControl::awaitForeground() const {
+  const EndingSignalsLetThrough endings;
+  const sig_atomic_t before = continues;
+  if (kind_ != JobKind::namespaceInit) {
+    ::kill(0, SIGTTIN); // the whole job stops, as when it reads the terminal
+    return continuedSince(before);
+  }
+  // Its own SIGTTIN would only be taken for a read from the background.
+  struct sigaction previous {};
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
+  ::sigaction(SIGTTIN, &ignored, &previous);
+  ::kill(0, SIGTTIN);
+  ::sigaction(SIGTTIN, &previous, nullptr);
+  waitAsIfStopped(before);
+  return Outcome::done;
+}
+
+// An ending that comes while stopped is taken before anything is taken up.
+Outcome JobControl::stopJob() const {
+  const EndingSignalsLetThrough endings;
+  const sig_atomic_t before = continues;
+  if (kind_ == JobKind::namespaceInit) {
+    ::kill(0, SIGSTOP); // the rest of the job, so that its shell sees it stopped
+    waitAsIfStopped(before);
+    return Outcome::done;
+  }
+  struct sigaction previous {};
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  ::sigaction(SIGTSTP, &stop, &previous);
+  (void)::raise(SIGTSTP);
+  {
+    const SignalMask letThrough(SIG_UNBLOCK, only(SIGTSTP)); // the program stops here until SIGCONT
+  }
+  ::sigaction(SIGTSTP, &previous, nullptr);
+  return continuedSince(before);
+}
+
+Outcome JobControl::awaitContinue() const {
+  waitAsIfStopped(continues);
+  return Outcome::done;
+}
+
+void JobControl::continueJob() const { (void)::kill(0, SIGCONT); }
+
+void JobControl::end(int signal) const {
+  if (kind_ != JobKind::namespaceInit) {
+    struct sigaction ending {};
+    ending.sa_handler = SIG_DFL;
+    ::sigaction(signal, &ending, nullptr);
+    (void)::raise(signal);
+    const SignalMask letThrough(SIG_UNBLOCK, only(signal)); // ends the program here
+  }
+  ::_exit(128 + signal); // as a shell reports a command ended by the signal
+}
+
+void JobControl::countContinues() { setAction(SIGCONT, countContinue, SA_RESTART); }
+
+void JobControl::stopCountingContinues() { setAction(SIGCONT, SIG_DFL, 0); }
+
+} // namespace terminal::posix

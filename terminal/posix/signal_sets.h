@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <csignal>
+
+namespace terminal::posix {
+
+// The signals that end the program, and with SIGTSTP those the terminal's
+// hold handles.
+inline constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+inline constexpr std::array<int, 5> handledSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+
+template <std::size_t size> sigset_t setOf(const std::array<int, size> &signals) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : signals) {
+    sigaddset(&set, signal);
+  }
+  return set;
+}
+
+// Changes which signals are blocked for as long as it lives.
+class SignalMask {
+public:
+  SignalMask(int how, const sigset_t &signals) { ::sigprocmask(how, &signals, &previous_); }
+  SignalMask(const SignalMask &) = delete;
+  SignalMask &operator=(const SignalMask &) = delete;
+  ~SignalMask() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+  [[nodiscard]] const sigset_t &previous() const { return previous_; }
+
+private:
+  sigset_t previous_{};
+};
+
+// The handled signals held back, so that no handler runs meanwhile.
+class HandledSignalsBlocked : public SignalMask {
+public:
+  HandledSignalsBlocked() : SignalMask(SIG_BLOCK, setOf(handledSignals)) {}
+};
+
+// The ending signals let through, so that a wait can be ended.
+class EndingSignalsLetThrough : public SignalMask {
+public:
+  EndingSignalsLetThrough() : SignalMask(SIG_UNBLOCK, setOf(endingSignals)) {}
+};
+
+} // namespace terminal::posix

@@ -1,0 +1,175 @@
+#include "terminal/signals/hold_state.h"
+
+namespace terminal::signals {
+
+void HoldState::happen(Phase phase) {
+  if (phase_ == Phase::ending) {
+    return; // an ending is final
+  }
+  phase_ = phase;
+  foreground_.reset(); // whose the terminal is may have changed since it was learnt
+  failed_ = false;
+}
+
+void HoldState::begin() {
+  foregroundWanted_ = true;
+  happen(Phase::takingUp);
+}
+
+void HoldState::speaksKeyboardProtocol() {
+  wanted_.pushed = true;
+  happen(Phase::takingUp);
+}
+
+void HoldState::beginWait(Reading reading) {
+  wanted_.raw = true;
+  wanted_.disambiguated = wanted_.pushed && reading == Reading::keys;
+  happen(Phase::takingUp);
+}
+
+void HoldState::endWait() {
+  wanted_.raw = false;
+  wanted_.disambiguated = false;
+  happen(Phase::takingUp);
+}
+
+void HoldState::stopAsked() { happen(Phase::stopping); }
+
+void HoldState::endingAsked(int signal) {
+  if (phase_ != Phase::ending) {
+    endingSignal_ = signal;
+  }
+  happen(Phase::ending);
+}
+
+void HoldState::readInTheBackground() {
+  jobStopped_ = true;
+  happen(Phase::awaitingContinue);
+}
+
+void HoldState::letGo() {
+  wanted_ = Modes{};
+  happen(Phase::takingUp);
+}
+
+Modes HoldState::target() const { return phase_ == Phase::takingUp ? wanted_ : Modes{}; }
+
+// Out of the program's keys before the input mode changes, into them after,
+// so that between the waits Ctrl+C interrupts as the user expects.
+std::optional<Action> HoldState::stepTowards(Modes target) const {
+  const Modes &now = onTerminal_;
+  if (now.pushed && !target.pushed) {
+    return Action::pop;
+  }
+  if (now.disambiguated && !target.disambiguated) {
+    return Action::classic;
+  }
+  if (now.raw != target.raw) {
+    return target.raw ? Action::setRawInput : Action::setLineInput;
+  }
+  if (!now.pushed && target.pushed) {
+    return Action::pushClassic;
+  }
+  if (!now.disambiguated && target.disambiguated) {
+    return Action::disambiguate;
+  }
+  return std::nullopt;
+}
+
+std::optional<Action> HoldState::next() {
+  pending_.reset();
+  if (refusalStoppedJob_) {
+    pending_ = Action::continueJob; // a stop nobody asked for
+  } else if (phase_ == Phase::awaitingContinue) {
+    pending_ = Action::awaitContinue;
+  } else {
+    const Modes target = this->target();
+    const bool changing = onTerminal_ != target || (phase_ == Phase::takingUp && foregroundWanted_);
+    if (changing && !foreground_) {
+      pending_ = Action::learnForeground;
+    } else if (changing && *foreground_ && onTerminal_ != target) {
+      pending_ = stepTowards(target);
+    } else if (changing && !*foreground_ && phase_ == Phase::takingUp) {
+      pending_ = Action::awaitForeground;
+    } else if (phase_ == Phase::takingUp) {
+      foregroundWanted_ = false;
+    } else {
+      onTerminal_ = target; // from the background: what is on the terminal is the shell's to keep
+      pending_ = phase_ == Phase::stopping ? Action::stopJob
+                 : jobStopped_             ? Action::continueJob
+                                           : Action::end;
+    }
+  }
+  if (pending_ == Action::awaitForeground || pending_ == Action::stopJob) {
+    jobStopped_ = true;
+  }
+  return pending_;
+}
+
+void HoldState::report(Outcome outcome) {
+  if (!pending_) {
+    return;
+  }
+  const Action action = *pending_;
+  pending_.reset();
+  switch (action) {
+  case Action::learnForeground:
+    // A terminal that cannot say keeps nothing from anyone.
+    foreground_ = outcome != Outcome::refused;
+    refusalStoppedJob_ = refusalStoppedJob_ || (outcome == Outcome::refused && kind_ != JobKind::ordinary);
+    break;
+  case Action::awaitForeground:
+  case Action::awaitContinue:
+  case Action::stopJob: reportStop(action, outcome); break;
+  case Action::continueJob:
+    refusalStoppedJob_ = false;
+    jobStopped_ = false;
+    break;
+  case Action::end: break;
+  default: reportStep(action, outcome); break;
+  }
+  jobStopped_ = jobStopped_ || refusalStoppedJob_;
+}
+
+void HoldState::reportStop(Action stop, Outcome outcome) {
+  jobStopped_ = false; // continued, or never stopped
+  foreground_.reset();
+  if (stop == Action::awaitForeground && outcome == Outcome::failed) {
+    // An orphaned job: the terminal will never be the program's.
+    wanted_ = onTerminal_;
+    foregroundWanted_ = false;
+    failed_ = true;
+  }
+  if (stop != Action::awaitForeground) {
+    phase_ = Phase::takingUp;
+  }
+}
+
+void HoldState::reportStep(Action step, Outcome outcome) {
+  if (outcome == Outcome::refused) {
+    foreground_ = false; // lost it meanwhile
+    refusalStoppedJob_ = refusalStoppedJob_ || kind_ != JobKind::ordinary;
+    return;
+  }
+  if (outcome == Outcome::failed) {
+    if (phase_ == Phase::takingUp) {
+      wanted_ = onTerminal_;
+      foregroundWanted_ = false;
+      failed_ = true;
+    } else {
+      onTerminal_ = Modes{}; // it cannot be put back: nothing is left to try
+    }
+    return;
+  }
+  switch (step) {
+  case Action::setRawInput: onTerminal_.raw = true; break;
+  case Action::setLineInput: onTerminal_.raw = false; break;
+  case Action::pushClassic: onTerminal_.pushed = true; break;
+  case Action::disambiguate: onTerminal_.disambiguated = true; break;
+  case Action::classic: onTerminal_.disambiguated = false; break;
+  case Action::pop: onTerminal_ = Modes{.raw = onTerminal_.raw}; break;
+  default: break;
+  }
+}
+
+} // namespace terminal::signals
