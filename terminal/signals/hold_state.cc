@@ -151,16 +151,13 @@ void HoldState::reportStep(Action step, Outcome outcome) {
     refusalStoppedJob_ = refusalStoppedJob_ || kind_ != JobKind::ordinary;
     return;
   }
-  if (outcome == Outcome::failed) {
-    if (phase_ == Phase::takingUp) {
-      wanted_ = onTerminal_;
-      foregroundWanted_ = false;
-      failed_ = true;
-    } else {
-      onTerminal_ = Modes{}; // it cannot be put back: nothing is left to try
-    }
+  if (outcome == Outcome::failed && phase_ == Phase::takingUp) {
+    wanted_ = onTerminal_;
+    foregroundWanted_ = false;
+    failed_ = true;
     return;
   }
+  // On the way out, what cannot be put back is not tried again.
   switch (step) {
   case Action::setRawInput: onTerminal_.raw = true; break;
   case Action::setLineInput: onTerminal_.raw = false; break;
