@@ -1,6 +1,6 @@
 #include "terminal/posix/raw_input.h"
 
-#include "terminal/posix/signal_context.h"
+#include "terminal/posix/held_terminal.h"
 
 namespace terminal::posix {
 

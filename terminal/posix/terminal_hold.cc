@@ -1,6 +1,6 @@
 #include "terminal/posix/terminal_hold.h"
 
-#include "terminal/posix/signal_context.h"
+#include "terminal/posix/held_terminal.h"
 
 namespace terminal::posix {
 

@@ -78,6 +78,9 @@ std::optional<Action> HoldState::stepTowards(Modes target) const {
 
 std::optional<Action> HoldState::next() {
   pending_.reset();
+  if (ended_) {
+    return std::nullopt;
+  }
   if (refusalStoppedJob_) {
     pending_ = Action::continueJob; // a stop nobody asked for
   } else if (phase_ == Phase::awaitingContinue) {
@@ -125,7 +128,7 @@ void HoldState::report(Outcome outcome) {
     refusalStoppedJob_ = false;
     jobStopped_ = false;
     break;
-  case Action::end: break;
+  case Action::end: ended_ = true; break;
   default: reportStep(action, outcome); break;
   }
   jobStopped_ = jobStopped_ || refusalStoppedJob_;

@@ -87,6 +87,7 @@ public:
   // What was last asked for could not be had.
   [[nodiscard]] bool failed() const { return failed_; }
   [[nodiscard]] int endingSignal() const { return endingSignal_; }
+  [[nodiscard]] bool rawOnTerminal() const { return onTerminal_.raw; }
   [[nodiscard]] JobKind kind() const { return kind_; }
 
 private:
@@ -107,6 +108,7 @@ private:
   bool jobStopped_ = false;        // by the program or by a refusal, not continued since
   bool refusalStoppedJob_ = false; // to be continued at once
   bool failed_ = false;
+  bool ended_ = false; // where ending is left to the system, nothing follows it
   int endingSignal_ = 0;
   std::optional<Action> pending_;
 };

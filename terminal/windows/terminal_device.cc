@@ -63,7 +63,7 @@ static_assert(virtualKey::tab == VK_TAB && virtualKey::clear == VK_CLEAR && virt
               virtualKey::function(24) == VK_F24);
 
 TerminalDevice::TerminalDevice(BufferedInput & /*input*/)
-    : input_(L"CONIN$"), screen_(L"CONOUT$"), colours_(currentColours(screen_.get())) {}
+    : input_(L"CONIN$"), screen_(L"CONOUT$"), colours_(currentColours(screen_.get())), hold_(input_) {}
 
 void TerminalDevice::clearScreen() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -78,7 +78,7 @@ void TerminalDevice::clearScreen() {
   SetConsoleCursorPosition(screen_.get(), topLeft);
 }
 
-RawInput TerminalDevice::holdRawInput() { return RawInput(input_.get()); }
+RawInput TerminalDevice::holdRawInput() { return hold_.rawInput(signals::Reading::keys); }
 
 // Reads one record at a time, so that whatever follows the key stays queued.
 std::optional<Key> TerminalDevice::readKey() {

@@ -1,22 +1,32 @@
 #pragma once
 
+#include "terminal/signals/hold_state.h"
+#include "terminal/windows/console_handle.h"
+#include "terminal/windows/raw_input.h"
+
 namespace terminal::windows {
 
-// The program's hold on its console for the whole run. While it lives, an
-// end that comes from outside the program (Ctrl+Break, Ctrl+C outside a
-// wait, the console window closed, logging off, shutting down) puts back
-// the input mode a wait has saved before the program ends. Ctrl+C raised as
-// an event during a wait is the wait's key instead.
+// The program's hold on its console for the whole run, the one owner of the
+// console's input mode. While it lives, an end that comes from outside the
+// program (Ctrl+Break, Ctrl+C outside a wait, the console window closed,
+// logging off, shutting down) puts back the input mode a wait switched out
+// of before the program ends. Ctrl+C raised as an event during a wait is the
+// wait's key instead. There is one hold at a time: a second is not taken.
 class TerminalHold {
 public:
-  TerminalHold();
+  explicit TerminalHold(const ConsoleHandle &input);
   TerminalHold(const TerminalHold &) = delete;
   TerminalHold &operator=(const TerminalHold &) = delete;
   ~TerminalHold();
 
-  // A wait has switched the console's input out of `saved`, or switched back.
-  static void beginWait(void *console, unsigned long saved);
-  static void endWait();
+  [[nodiscard]] bool taken() const { return taken_; }
+
+  // Raw input for one wait, until restored; not active when the console
+  // cannot be used.
+  RawInput rawInput(signals::Reading reading);
+
+private:
+  bool taken_ = false;
 };
 
 } // namespace terminal::windows

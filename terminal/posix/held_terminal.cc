@@ -1,4 +1,4 @@
-#include "terminal/posix/signal_context.h"
+#include "terminal/posix/held_terminal.h"
 
 #include "terminal/bytes/sequences.h"
 #include "terminal/posix/job_control.h"

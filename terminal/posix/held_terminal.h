@@ -7,7 +7,7 @@ namespace terminal::posix::held {
 // The one terminal held, which the signal handlers reach: its state, and
 // what carries out the actions that state says, in a handler or with the
 // handled signals blocked. Signal context begins here: the handlers in
-// signal_context.cc, and everything they call (job_control.h, writeAll of
+// held_terminal.cc, and everything they call (job_control.h, writeAll of
 // descriptor_io.h), are async-signal-safe.
 
 // Takes hold of tty: installs the handlers and waits until the program's
