@@ -22,7 +22,7 @@
 // filled with blanks in the starting colours (TerminalDevice::clearScreen),
 // and each wait switches the input out of ENABLE_LINE_INPUT,
 // ENABLE_ECHO_INPUT, ENABLE_PROCESSED_INPUT and ENABLE_VIRTUAL_TERMINAL_INPUT
-// (windows/raw_input.cc).
+// (windows/held_terminal.cc).
 
 namespace terminal {
 

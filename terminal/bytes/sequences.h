@@ -13,8 +13,8 @@
 //   ESC [ H      cursor to row 1, column 1                   posix::TerminalDevice::
 //   ESC [ 2 J    erase the whole screen in the current       clearScreen
 //                colours
-//   ESC [ > 0 u  at the start: push a keyboard mode of       posix::TerminalHold,
-//                classic keys                                posix::RawInput
+//   ESC [ > 0 u  at the start: push a keyboard mode of       posix/held_terminal.cc,
+//                classic keys                                as the hold's state says
 //   ESC [ = 1 u  at each wait: disambiguate keys, so Esc
 //                is ESC [ 27 u
 //   ESC [ = 0 u  after each wait: classic keys again
