@@ -21,6 +21,6 @@ void letGo();
 // false if the terminal could not be given it.
 bool speaksKeyboardProtocol();
 bool beginWait(signals::Reading reading);
-bool endWait();
+bool endWait(signals::Reading reading);
 
 } // namespace terminal::posix::held

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "terminal/signals/hold_state.h"
+
+#include <utility>
+
 namespace terminal::posix {
 
 // The terminal in raw input for one wait, as the terminal's hold set it, for
@@ -10,8 +14,11 @@ namespace terminal::posix {
 // discarded on the way in or out.
 class RawInput {
 public:
+  RawInput(RawInput &&other) noexcept
+      : reading_(other.reading_), active_(std::exchange(other.active_, false)) {}
   RawInput(const RawInput &) = delete;
   RawInput &operator=(const RawInput &) = delete;
+  RawInput &operator=(RawInput &&) = delete;
   ~RawInput();
 
   [[nodiscard]] bool active() const { return active_; }
@@ -21,8 +28,9 @@ public:
 
 private:
   friend class TerminalHold;
-  explicit RawInput(bool active) : active_(active) {}
+  RawInput(signals::Reading reading, bool active) : reading_(reading), active_(active) {}
 
+  signals::Reading reading_;
   bool active_;
 };
 

@@ -19,7 +19,7 @@ void TerminalHold::speaksKeyboardProtocol() {
 }
 
 RawInput TerminalHold::rawInput(signals::Reading reading) {
-  return RawInput(taken_ && held::beginWait(reading));
+  return {reading, taken_ && held::beginWait(reading)};
 }
 
 } // namespace terminal::posix

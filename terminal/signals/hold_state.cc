@@ -11,26 +11,52 @@ void HoldState::happen(Phase phase) {
   failed_ = false;
 }
 
+void HoldState::want() {
+  wanted_ = Modes{.raw = keyWaits_ > 0 || replyWaits_ > 0,
+                  .pushed = pushWanted_,
+                  .disambiguated = pushWanted_ && keyWaits_ > 0};
+}
+
 void HoldState::begin() {
   foregroundWanted_ = true;
+  asked_ = Asked::nothing;
   happen(Phase::takingUp);
 }
 
 void HoldState::speaksKeyboardProtocol() {
-  wanted_.pushed = true;
+  pushWanted_ = true;
+  asked_ = Asked::push;
+  want();
   happen(Phase::takingUp);
 }
 
 void HoldState::beginWait(Reading reading) {
-  wanted_.raw = true;
-  wanted_.disambiguated = wanted_.pushed && reading == Reading::keys;
+  ++(reading == Reading::keys ? keyWaits_ : replyWaits_);
+  asked_ = reading == Reading::keys ? Asked::keyWait : Asked::replyWait;
+  want();
   happen(Phase::takingUp);
 }
 
-void HoldState::endWait() {
-  wanted_.raw = false;
-  wanted_.disambiguated = false;
+void HoldState::endWait(Reading reading) {
+  int &waits = reading == Reading::keys ? keyWaits_ : replyWaits_;
+  waits = waits > 0 ? waits - 1 : 0;
+  asked_ = Asked::nothing;
+  want();
   happen(Phase::takingUp);
+}
+
+// What the present change asked for cannot be had: it is no longer wanted.
+void HoldState::giveUp() {
+  switch (asked_) {
+  case Asked::keyWait: --keyWaits_; break;
+  case Asked::replyWait: --replyWaits_; break;
+  case Asked::push: pushWanted_ = false; break;
+  case Asked::nothing: break;
+  }
+  asked_ = Asked::nothing;
+  want();
+  foregroundWanted_ = false;
+  failed_ = true;
 }
 
 void HoldState::stopAsked() { happen(Phase::stopping); }
@@ -48,7 +74,11 @@ void HoldState::readInTheBackground() {
 }
 
 void HoldState::letGo() {
-  wanted_ = Modes{};
+  keyWaits_ = 0;
+  replyWaits_ = 0;
+  pushWanted_ = false;
+  asked_ = Asked::nothing;
+  want();
   happen(Phase::takingUp);
 }
 
@@ -78,8 +108,8 @@ std::optional<Action> HoldState::stepTowards(Modes target) const {
 
 std::optional<Action> HoldState::next() {
   pending_.reset();
-  if (ended_) {
-    return std::nullopt;
+  if (ended_ || (failed_ && phase_ == Phase::takingUp)) {
+    return std::nullopt; // until something else happens
   }
   if (refusalStoppedJob_) {
     pending_ = Action::continueJob; // a stop nobody asked for
@@ -138,10 +168,7 @@ void HoldState::reportStop(Action stop, Outcome outcome) {
   jobStopped_ = false; // continued, or never stopped
   foreground_.reset();
   if (stop == Action::awaitForeground && outcome == Outcome::failed) {
-    // An orphaned job: the terminal will never be the program's.
-    wanted_ = onTerminal_;
-    foregroundWanted_ = false;
-    failed_ = true;
+    giveUp(); // an orphaned job: the terminal will never be the program's
   }
   if (stop != Action::awaitForeground) {
     phase_ = Phase::takingUp;
@@ -155,9 +182,7 @@ void HoldState::reportStep(Action step, Outcome outcome) {
     return;
   }
   if (outcome == Outcome::failed && phase_ == Phase::takingUp) {
-    wanted_ = onTerminal_;
-    foregroundWanted_ = false;
-    failed_ = true;
+    giveUp();
     return;
   }
   // On the way out, what cannot be put back is not tried again.

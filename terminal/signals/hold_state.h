@@ -70,8 +70,10 @@ public:
   // The hold begins: nothing is to be done until the job has the terminal.
   void begin();
   void speaksKeyboardProtocol();
+  // Raw input is wanted while any wait lasts; a wait for keys and a quiet
+  // spell for replies may overlap.
   void beginWait(Reading reading);
-  void endWait();
+  void endWait(Reading reading);
   void stopAsked();
   void endingAsked(int signal);
   // For a namespace's first process: a read of the terminal from the
@@ -94,6 +96,8 @@ private:
   enum class Phase : std::uint8_t { takingUp, stopping, awaitingContinue, ending };
 
   void happen(Phase phase);
+  void want();
+  void giveUp();
   [[nodiscard]] Modes target() const;
   [[nodiscard]] std::optional<Action> stepTowards(Modes target) const;
   void reportStep(Action step, Outcome outcome);
@@ -103,6 +107,11 @@ private:
   Phase phase_ = Phase::takingUp;
   Modes wanted_;
   Modes onTerminal_;
+  int keyWaits_ = 0;
+  int replyWaits_ = 0;
+  bool pushWanted_ = false;
+  // What the present change asked for, given up if it cannot be had.
+  enum class Asked : std::uint8_t { nothing, keyWait, replyWait, push } asked_ = Asked::nothing;
   bool foregroundWanted_ = false;
   std::optional<bool> foreground_; // learnt for the present change
   bool jobStopped_ = false;        // by the program or by a refusal, not continued since

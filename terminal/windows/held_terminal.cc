@@ -145,8 +145,8 @@ bool beginWait(signals::Reading reading) {
   return change([reading](HoldState &state) { state.beginWait(reading); });
 }
 
-bool endWait() {
-  return change([](HoldState &state) { state.endWait(); });
+bool endWait(signals::Reading reading) {
+  return change([reading](HoldState &state) { state.endWait(reading); });
 }
 
 } // namespace terminal::windows::held

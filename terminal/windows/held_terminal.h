@@ -19,6 +19,6 @@ void letGo();
 // Each changes what the program wants of the console and carries it out;
 // false if the console could not be given it.
 bool beginWait(signals::Reading reading);
-bool endWait();
+bool endWait(signals::Reading reading);
 
 } // namespace terminal::windows::held

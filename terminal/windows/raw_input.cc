@@ -11,7 +11,7 @@ bool RawInput::restore() {
     return true;
   }
   active_ = false;
-  return held::endWait();
+  return held::endWait(reading_);
 }
 
 } // namespace terminal::windows

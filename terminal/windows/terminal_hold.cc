@@ -13,7 +13,7 @@ TerminalHold::~TerminalHold() {
 }
 
 RawInput TerminalHold::rawInput(signals::Reading reading) {
-  return RawInput(taken_ && held::beginWait(reading));
+  return {reading, taken_ && held::beginWait(reading)};
 }
 
 } // namespace terminal::windows

@@ -29,6 +29,7 @@ enum class Happening {
   waitForKeys,
   waitForReplies,
   waitEnds,
+  repliesEnd,
   stop,
   ending,
   backgroundRead,
@@ -79,6 +80,7 @@ const Moment protocol{Happening::protocol};
 const Moment waitForKeys{Happening::waitForKeys};
 const Moment waitForReplies{Happening::waitForReplies};
 const Moment waitEnds{Happening::waitEnds};
+const Moment repliesEnd{Happening::repliesEnd};
 const Moment stopAsked{Happening::stop};
 const Moment endingAsked{Happening::ending};
 const Moment letGo{Happening::letGo};
@@ -104,7 +106,8 @@ void happen(HoldState &state, Happening happening) {
   case Happening::protocol: state.speaksKeyboardProtocol(); break;
   case Happening::waitForKeys: state.beginWait(Reading::keys); break;
   case Happening::waitForReplies: state.beginWait(Reading::replies); break;
-  case Happening::waitEnds: state.endWait(); break;
+  case Happening::waitEnds: state.endWait(Reading::keys); break;
+  case Happening::repliesEnd: state.endWait(Reading::replies); break;
   case Happening::stop: state.stopAsked(); break;
   case Happening::ending: state.endingAsked(SIGTERM); break;
   case Happening::backgroundRead: state.readInTheBackground(); break;
@@ -158,10 +161,16 @@ const Timeline timelines[] = {
      {learn, learn, raw, learn, line}},
     {"with_kittys_protocol_a_wait_disambiguates_and_classic_keys_come_before_line_input", JobKind::ordinary,
      atAKittyWait({waitEnds, letGo}), after(toAKittyWait, {learn, classic, line, learn, pop})},
-    {"a_quiet_spell_for_replies_keeps_classic_keys",
-     JobKind::ordinary,
-     {begin, protocol, waitForReplies, waitEnds},
-     {learn, learn, push, learn, raw, learn, line}},
+    {"a_quiet_spell_for_replies_keeps_classic_keys", JobKind::ordinary,
+     {begin, protocol, waitForReplies, repliesEnd}, {learn, learn, push, learn, raw, learn, line}},
+    {"a_wait_within_a_quiet_spell_leaves_the_input_raw_when_it_ends", JobKind::ordinary,
+     {begin, protocol, waitForReplies, waitForKeys, waitEnds, repliesEnd},
+     {learn, learn, push, learn, raw, learn, disambiguate, learn, classic, learn, line}},
+    {"a_protocol_learnt_during_a_wait_disambiguates_its_keys_at_once", JobKind::ordinary,
+     {begin, waitForKeys, protocol, waitEnds}, {learn, learn, raw, learn, push, disambiguate, learn, classic, line}},
+    {"a_wait_whose_keys_cannot_be_had_is_no_longer_wanted", JobKind::ordinary,
+     {begin, protocol, waitForReplies, {Happening::waitForKeys, {{disambiguate, failed}}}, repliesEnd},
+     {learn, learn, push, learn, raw, learn, disambiguate, learn, line}},
     {"letting_go_at_a_wait_pops_before_line_input", JobKind::ordinary, atAKittyWait({letGo}),
      after(toAKittyWait, {learn, pop, line})},
 
