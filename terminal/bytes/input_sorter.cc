@@ -32,14 +32,11 @@ std::optional<ByteSource::Instant> InputSorter::probeDeadline() const {
   return *askedAt_ + *limit;
 }
 
-void InputSorter::asked() { askedAt_ = terminal_.now(); }
-
-void InputSorter::leftEchoedLineInput(std::size_t queued) { shownUntil_ = bytesRead_ + queued; }
-
-void InputSorter::passTime() {
-  if (probing()) {
-    probe_.passTime(sinceAsked(terminal_.now()));
+ProtocolProbe::Answer InputSorter::awaitAnswer() {
+  askedAt_ = terminal_.now();
+  while (!probe_.answered() && listen(std::nullopt) != Heard::failure) {
   }
+  return probe_.answer();
 }
 
 // One byte or one pause from the terminal, into the decoder: by the
@@ -60,7 +57,6 @@ InputSorter::Heard InputSorter::listen(std::optional<Instant> deadline) {
   switch (arrival.kind) {
   case Arrival::Kind::byte:
     lastByteAt_ = now;
-    ++bytesRead_;
     route(decoder_.feed(arrival.byte), now);
     return Heard::byte;
   case Arrival::Kind::timedOut:
@@ -82,14 +78,14 @@ void InputSorter::route(std::optional<Event> event, Instant at) {
   if (!event || (probing() && probe_.takeReply(*event, sinceAsked(at)))) {
     return;
   }
-  kept_.push_back({std::move(*event), bytesRead_ <= shownUntil_});
+  kept_.push_back(std::move(*event));
 }
 
 // The first key press kept; what was kept before it is no key press, and
 // the wait's to take in.
 std::optional<Key> InputSorter::takeKeptKey() {
   while (!kept_.empty()) {
-    const std::optional<Key> key = kept_.front().event.key;
+    const std::optional<Key> key = kept_.front().key;
     kept_.pop_front();
     if (key) {
       return key;
@@ -106,31 +102,14 @@ std::optional<Key> InputSorter::nextKey() {
     }
     key = takeKeptKey();
   }
+  takeInLateReplies();
   takeInWhatIsBehind();
   return key;
 }
 
-std::optional<InputSorter::Typed> InputSorter::nextTypedWhileProbing() {
-  while (kept_.empty() && (probing() || decoder_.midSequence())) {
-    if (listen(std::nullopt) == Heard::failure) {
-      return std::nullopt;
-    }
+void InputSorter::takeInLateReplies() {
+  while (probing() && listen(std::nullopt) != Heard::failure) {
   }
-  if (kept_.empty()) {
-    return std::nullopt;
-  }
-  return nextTyped();
-}
-
-std::optional<InputSorter::Typed> InputSorter::nextTyped() {
-  while (kept_.empty()) {
-    if (listen(std::nullopt) == Heard::failure) {
-      return std::nullopt;
-    }
-  }
-  Typed typed = std::move(kept_.front());
-  kept_.pop_front();
-  return typed;
 }
 
 // What has already arrived right behind a key and is no key press (a
@@ -140,13 +119,22 @@ std::optional<InputSorter::Typed> InputSorter::nextTyped() {
 // short here stays in the decoder.
 void InputSorter::takeInWhatIsBehind() {
   for (;;) {
-    while (!kept_.empty() && !kept_.front().event.key) {
+    while (!kept_.empty() && !kept_.front().key) {
       kept_.pop_front();
     }
     if (!kept_.empty() || listen(terminal_.now()) != Heard::byte) {
       return;
     }
   }
+}
+
+std::string InputSorter::takeTypedAhead() {
+  std::string typed;
+  for (const Event &event : kept_) {
+    typed += event.bytes;
+  }
+  kept_.clear();
+  return typed + decoder_.takeUnfinished();
 }
 
 } // namespace terminal::bytes

@@ -27,16 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Timeline terminal(pieces);
   terminal::bytes::InputSorter sorter(terminal);
   if (asked) {
-    sorter.asked();
+    sorter.awaitAnswer();
   }
   std::size_t keys = 0;
   while (const std::optional<terminal::Key> key = sorter.nextKey()) {
     requireSoundCodes(*key);
     require(++keys <= pieces.size()); // every key takes bytes of its own
-    while (readsTakeWhatIsLeft && sorter.keepsTyping()) {
-      require(sorter.nextTyped().has_value()); // what is kept is there to take
+    if (readsTakeWhatIsLeft) {
+      sorter.takeTypedAhead();
     }
   }
   require(terminal.unread().empty()); // the waits fail only once nothing more can come
+  require(!sorter.probing());
   return 0;
 }
