@@ -315,6 +315,10 @@ const Case kittyReports[] = {
      {ch('A'), ch('A'), ch('A')}},
     {"shift_letter_takes_shifted_code", {{0, "\x1b[49:33;2u\x1b[97:65;2u"}}, {ch('!'), ch('A')}},
     {"shift_letter_without_shifted_code", {{0, "\x1b[97;2u\x1b[122;2u"}}, {ch('A'), ch('Z')}},
+    // Only a to z have a capital of their own; ` is one below a.
+    {"shift_with_a_character_below_a_is_that_character",
+     {{0, "\x1b[96;2u\x1b[27;2;96~\x1b[64;2u"}},
+     {ch('`'), ch('`'), ch('@')}},
     {"text_field_and_base_layout_key", {{0, "\x1b[1089::99;1;1089u"}}, {ch(1089)}},
     {"sub_fields_past_the_third_are_ignored", {{0, "\x1b[97:65:97:98:99;2:1:5u"}}, {ch('A')}},
     {"caps_and_num_lock_change_nothing",
@@ -395,6 +399,11 @@ const Case win32InputMode[] = {
     {"win32_empty_fields_are_0_but_the_repeat_count",
      {{0, "\x1b[65;;97;1;;_\x1b[;;98;1;;_\x1b[65;30;99;;0;1_"}},
      {ch('a'), ch('b')}},
+    // Virtual keys by number: 9 is Tab, 8 Backspace.
+    {"win32_shift_tab_with_and_without_ctrl_is_back_tab",
+     {{0, "\x1b[9;15;0;1;24;1_\x1b[9;15;9;1;16;1_"}},
+     {key(backTab, ctrl | shift), key(backTab, shift)}},
+    {"win32_shift_backspace_is_backspace", {{0, "\x1b[8;14;8;1;16;1_"}}, {ch(8)}},
     {"win32_repeated_key_is_one_press", {{0, "\x1b[65;30;97;1;0;3_"}}, {ch('a')}},
     {"win32_character_past_one_utf16_unit",
      {{0, "\x1b[65;30;65535;1;0;1_\x1b[65;30;70000;1;0;1_"}},
