@@ -89,7 +89,7 @@ std::optional<Event> ByteDecoder::feed(unsigned char byte) {
   return std::exchange(finished_, std::nullopt);
 }
 
-std::optional<Event> ByteDecoder::timeOut() {
+std::optional<Event> ByteDecoder::timedOut() {
   (void)expire();
   return std::exchange(finished_, std::nullopt);
 }

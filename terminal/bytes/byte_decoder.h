@@ -144,7 +144,7 @@ inline constexpr std::chrono::milliseconds stringPause{500};
 // The one reader of a terminal's bytes: turns them, one byte at a time, into
 // events (event.h), as listed above; key_tables.h names the keys. It does no
 // I/O and knows no clock: the caller feeds each byte as it arrives and calls
-// timeOut() when timeLimit() has passed since the last byte with no other.
+// timedOut() when timeLimit() has passed since the last byte with no other.
 // Every call yields at most one event, and an event always leaves the
 // decoder idle, so a wait that stops at the first key press has read nothing
 // of the next one. A sequence cut short, or broken by a byte that has no
@@ -152,7 +152,7 @@ inline constexpr std::chrono::milliseconds stringPause{500};
 class ByteDecoder {
 public:
   std::optional<Event> feed(unsigned char byte);
-  std::optional<Event> timeOut();
+  std::optional<Event> timedOut();
 
   // How long to wait for the next byte: none between events.
   [[nodiscard]] TimeLimit timeLimit() const;
@@ -222,31 +222,5 @@ private:
   unsigned char leadByte_ = 0;
   records::RecordDecoder consoleKeys_; // holds the first half of a surrogate pair
 };
-
-// What a byte source reports when asked for the next byte within a time limit.
-struct Arrival {
-  enum class Kind : std::uint8_t { byte, timedOut, failed };
-  Kind kind;
-  unsigned char byte = 0;
-};
-
-// Decodes one key press from nextByte(timeLimit), which blocks for at most
-// that long and reads a single byte, so that what follows stays queued. The
-// events that are no key press are skipped. Empty if the source fails.
-template <typename Source> std::optional<Key> decodeKey(Source &&nextByte) {
-  ByteDecoder decoder;
-  for (;;) {
-    const Arrival arrival = nextByte(decoder.timeLimit());
-    std::optional<Event> event;
-    switch (arrival.kind) {
-    case Arrival::Kind::byte: event = decoder.feed(arrival.byte); break;
-    case Arrival::Kind::timedOut: event = decoder.timeOut(); break;
-    case Arrival::Kind::failed: return std::nullopt;
-    }
-    if (event && event->key) {
-      return event->key;
-    }
-  }
-}
 
 } // namespace terminal::bytes

@@ -7,7 +7,7 @@
 
 // Where each key form a terminal sends is registered: one table of the forms
 // keyed by a final byte, one of the numbered forms, one of kitty's numbers.
-// Where two forms share bytes, the first row that takes them wins.
+// Where two forms share bytes, the first row that accepts them wins.
 namespace terminal::bytes {
 
 // What starts a sequence keyed by its final byte.
@@ -35,12 +35,13 @@ struct SentNumbers {
 enum class Reading : std::uint8_t {
   modifierField,  // none or the modifier field, whose modifiers are held
   orLoneModifier, // the same, or the older lone modifier
-  ownModifiers,   // any numbers, which change nothing: the row's key is what is pressed
+  ignoresNumbers, // the row's key whatever numbers come
   noNumber,       // none at all
 };
 
 // The key of the first row for this final byte after this introducer whose
-// reading takes these numbers, with the modifiers the reading takes from them.
+// reading accepts these numbers, with the modifiers they hold where the
+// reading counts them.
 std::optional<Key> keyForFinal(Introducer introducer, unsigned char final, SentNumbers numbers);
 
 // The key of ESC [ number final: VT220's ~ (rxvt's $ ^ @ are the same keys

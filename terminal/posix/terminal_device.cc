@@ -86,7 +86,7 @@ void TerminalDevice::ask() {
 TerminalDevice::~TerminalDevice() {
   if (sorter_.probing()) {
     const RawInput quiet(tty_.get(), false);
-    sorter_.takeInLateReplies();
+    sorter_.awaitLateReplies();
   }
 }
 

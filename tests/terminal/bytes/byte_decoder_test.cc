@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,30 @@ using terminal::bytes::Arrival;
 using terminal::bytes::TimeLimit;
 using tests::PrintTo;
 
+// Decodes one key press from nextByte(timeLimit), which blocks for at most
+// that long and reads a single byte, so that what follows stays queued. The
+// events that are no key press are skipped. Empty if the source fails.
+template <typename Source> std::optional<Key> decodeKey(Source &&nextByte) {
+  terminal::bytes::ByteDecoder decoder;
+  for (;;) {
+    const Arrival arrival = nextByte(decoder.timeLimit());
+    std::optional<terminal::bytes::Event> event;
+    switch (arrival.kind) {
+    case Arrival::Kind::byte: event = decoder.feed(arrival.byte); break;
+    case Arrival::Kind::timedOut: event = decoder.timedOut(); break;
+    case Arrival::Kind::failed: return std::nullopt;
+    }
+    if (event && event->key) {
+      return event->key;
+    }
+  }
+}
+
 // Every key the waits would report, one wait after another.
 std::vector<Key> keysOf(const std::vector<Piece> &pieces) {
   Timeline timeline(pieces);
   std::vector<Key> keys;
-  while (const auto key =
-             terminal::bytes::decodeKey([&](TimeLimit timeLimit) { return timeline.readByte(timeLimit); })) {
+  while (const auto key = decodeKey([&](TimeLimit timeLimit) { return timeline.readByte(timeLimit); })) {
     keys.push_back(*key);
   }
   return keys;
@@ -525,7 +544,7 @@ TEST(ByteDecoder, CompleteSequenceNeedsNoTimeOut) {
 
 TEST(ByteDecoder, IdleDecoderAsksForNoTimeLimit) {
   TimeLimit limitAsked = terminal::bytes::escDelay;
-  const auto key = terminal::bytes::decodeKey([&](TimeLimit limit) {
+  const auto key = decodeKey([&](TimeLimit limit) {
     limitAsked = limit;
     return Arrival{Arrival::Kind::byte, 'q'};
   });
