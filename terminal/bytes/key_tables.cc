@@ -1,11 +1,36 @@
 #include "terminal/bytes/key_tables.h"
 
+#include "terminal/bytes/key_fields.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace terminal::bytes {
 
 namespace {
+
+// The numbers a key sequence carries before its final byte, by their form.
+enum class Numbers : std::uint8_t {
+  none,          // ESC [ A, ESC O A
+  modifierField, // ESC [ 1 ; m A (the first number 0, 1 or none); ESC O m A, ESC O 1 ; m A
+  loneModifier,  // ESC [ m A with m 2-16, the older form
+  other,         // any other: a report, such as the cursor's place, ESC [ row ; column R
+};
+
+struct SentNumbers {
+  Numbers form = Numbers::none;
+  Modifiers modifiers; // what the modifier says is held
+};
+
+// How a row reads the numbers before its final byte.
+enum class Reading : std::uint8_t {
+  modifierField,  // none or the modifier field, whose modifiers are held
+  orLoneModifier, // the same, or the older lone modifier
+  ignoresNumbers, // the row's key whatever numbers come
+  noNumber,       // none at all
+};
 
 using enum SpecialKey;
 using enum Introducer;
@@ -140,6 +165,34 @@ constexpr std::size_t firstFinalRow(Introducer sent, unsigned char final, Number
   return firstRow(finalRows, [&](const FinalRow &row) {
     return names(row.introducer, sent) && row.final == final && accepts(row.reading, form);
   });
+}
+
+constexpr int largestLoneModifier = 16; // Shift, Alt, Ctrl and Meta in xterm's numbering
+
+// The numbers of ESC [ ... final by their form. A first number above 1 with
+// a modifier after it is a report, such as the cursor's place.
+SentNumbers csiNumbers(const CsiParameters &parameters) {
+  const KeyFields fields(parameters);
+  const int count = parameters.fieldCount();
+  if (count == 0) {
+    return {};
+  }
+  if (count <= 2 && fields.number(1) <= 1) {
+    return {.form = Numbers::modifierField, .modifiers = fields.modifiers()};
+  }
+  if (count == 1 && fields.number() <= largestLoneModifier) {
+    return {.form = Numbers::loneModifier, .modifiers = modifiersFromParameter(fields.number())};
+  }
+  return {.form = Numbers::other, .modifiers = {}};
+}
+
+// The numbers after an introducer by their form, as sentForms lists them.
+SentNumbers numbersSent(Introducer introducer, const CsiParameters &numbers) {
+  switch (introducer) {
+  case csi: return csiNumbers(numbers);
+  case ss3: return {.form = Numbers::modifierField, .modifiers = modifiersFromParameter(numbers.at(0))};
+  default: return {};
+  }
 }
 
 // What each introducer can carry: ESC O's one number is a modifier (none
@@ -333,14 +386,15 @@ static_assert(everyNumberedRowIsRead(), "a row of numberedRows is never read who
 
 } // namespace
 
-std::optional<Key> keyForFinal(Introducer introducer, unsigned char final, SentNumbers numbers) {
-  const std::size_t index = firstFinalRow(introducer, final, numbers.form);
+std::optional<Key> keyForFinal(Introducer introducer, unsigned char final, const CsiParameters &numbers) {
+  const SentNumbers sent = numbersSent(introducer, numbers);
+  const std::size_t index = firstFinalRow(introducer, final, sent.form);
   if (index == finalRows.size()) {
     return std::nullopt;
   }
   const FinalRow &row = finalRows.at(index);
   const bool modifiersCount = row.reading == modifierField || row.reading == orLoneModifier;
-  return modifiersCount ? row.key.with(numbers.modifiers) : row.key;
+  return modifiersCount ? row.key.with(sent.modifiers) : row.key;
 }
 
 std::optional<Key> keyForNumber(unsigned char final, int number) {
@@ -361,7 +415,8 @@ std::optional<Key> keyForKittyNumber(int number) { return keyForNumber('u', numb
 bool isKittyNumber(int number) { return number >= kittyFirst && number <= kittyLast; }
 
 Modifiers modifiersFromParameter(int parameter) {
-  const int bits = parameter > 1 ? parameter - 1 : 0;
+  constexpr int largestModifier = 9999;
+  const int bits = parameter > 1 ? std::min(parameter, largestModifier) - 1 : 0;
   return {.shift = (bits & 1) != 0, .alt = (bits & (2 | 8 | 32)) != 0, .ctrl = (bits & 4) != 0};
 }
 
