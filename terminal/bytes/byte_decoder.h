@@ -84,10 +84,10 @@
 //   ESC [ c:s:b ; m:e ; t u  the same, kitty's full form: s
 //                         the shifted code, b the base
 //                         layout's, t the text (s alone is used)
-//   ESC [ 27 ; m ; c ~    the same (xterm's modifyOtherKeys)
+//   ESC [ 27 ; m ; c ~    the same (xterm's modifyOtherKeys)  otherKey
 //                         A character c is that character: Ctrl gives the
 //                         control character (Ctrl+C 3, Ctrl+Space 0;
-//                         controlCharacter), Shift takes s, Alt is held with
+//                         controlCharacter), Shift gives s, Alt is held with
 //                         it; Shift+Tab is Shift+Tab, with Ctrl or Alt too.
 //   ESC [ 57344- u        kitty's own numbers: 57344-57347    kittyKey,
 //                         Esc Enter Tab Backspace,            numberedRows

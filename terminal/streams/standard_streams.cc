@@ -14,9 +14,9 @@ void BufferedInput::insert(std::string_view bytes) {
 
 BufferedInput::int_type BufferedInput::underflow() {
   if (gptr() == egptr() && !ahead_.empty()) {
-    const std::size_t taken = ahead_.copy(buffer_.data(), buffer_.size());
-    ahead_.erase(0, taken);
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + taken);
+    const std::size_t moved = ahead_.copy(buffer_.data(), buffer_.size());
+    ahead_.erase(0, moved);
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + moved);
   }
   if (gptr() == egptr()) {
     const std::ptrdiff_t got = readSome(fd_, buffer_.data(), buffer_.size());

@@ -32,7 +32,7 @@ private:
 };
 
 // A file descriptor written without a buffer in between: each text handed to
-// it goes out whole in one write call where the descriptor takes it, so there
+// it goes out whole in one write call where the descriptor accepts it, so there
 // is never anything left to flush. A write that fails throws StreamFailure.
 class UnbufferedOutput final : public std::streambuf {
 public:
