@@ -1,6 +1,7 @@
 #pragma once
 
-#include "terminal/streams/streams.h"
+#include "terminal/streams/text_writer.h"
+#include "terminal/streams/token_reader.h"
 #include "terminal/terminal.h"
 
 #include <cstdint>

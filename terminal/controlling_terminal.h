@@ -1,7 +1,7 @@
 #pragma once
 
 #include "terminal/keys/second_codes.h"
-#include "terminal/streams/streams.h"
+#include "terminal/streams/standard_streams.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_device.h"
 

@@ -2,7 +2,7 @@
 
 // The terminal as the purchase dialogue uses it: the screen is cleared once,
 // keys are waited for one press at a time, and all text goes through the
-// standard streams by the rules of streams/streams.h. controlling_terminal.h
+// standard streams by the rules of streams/. controlling_terminal.h
 // is the terminal the program runs in: one wait for every platform, over the
 // platform's device (terminal_device.h) in posix/ or windows/. What a wait
 // returns for a key press (keys/keys.h) is worked out in

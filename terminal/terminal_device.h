@@ -15,7 +15,7 @@ using posix::TerminalDevice;
 #endif
 
 #include "terminal/keys/keys.h"
-#include "terminal/streams/streams.h"
+#include "terminal/streams/standard_streams.h"
 
 #include <concepts>
 #include <optional>

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "terminal/bytes/csi_parameters.h"
+#include "terminal/bytes/control_sequence.h"
 #include "terminal/bytes/event.h"
+#include "terminal/bytes/key_tables.h"
 #include "terminal/keys/keys.h"
 #include "terminal/records/record_decoder.h"
 
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <variant>
 
 // Every form a terminal sends that a wait understands, and where it is read:
-// the handler in byte_decoder.cc (ByteDecoder::), then the table in
-// key_tables.cc whose rows name the keys. Where two forms share bytes, the
-// table's first row that takes them is the key. The modifier m in the forms
+// the state that gathers it in byte_decoder.cc (ByteDecoder::read), the row
+// of its shape in control_sequence.cc, then the table in key_tables.cc whose
+// rows name the keys. Where two forms share bytes, the first row of a table
+// that accepts them is what they are. The modifier m in the forms
 // below is 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8 (xterm) or + Super 8 +
 // Hyper 16 + Meta 32 + Caps Lock 64 + Num Lock 128 (kitty)
 // (modifiersFromParameter); it may carry kitty's event type as m:e (1 press,
@@ -22,14 +25,14 @@
 //
 //   byte 00-7F            that character (Ctrl+C is 3,        ground
 //                         Esc alone is 27)
-//   UTF-8 sequence        that character; an overlong one, a  ground, inUtf8
+//   UTF-8 sequence        that character; an overlong one, a  ground, read(Utf8)
 //                         surrogate or one past U+10FFFF is
 //                         U+FFFD; one cut short by another
 //                         byte is dropped and that byte read
 //                         afresh; one cut short by a pause
 //                         is its lead byte as Latin-1
 //   byte 80-C1, F5-FF     that byte as a Latin-1 character    ground
-//   ESC, then nothing     Esc, once the Esc delay (25 ms)     timeOut
+//   ESC, then nothing     Esc, once the Esc delay (25 ms)     timedOut
 //                         has passed
 //   ESC key               that key with Alt                   afterEscape
 //   ESC ESC sequence      that key with Alt                   afterEscape
@@ -39,54 +42,54 @@
 //   ESC [ P Q R S         F1-F4
 //                         each also ESC [ 1 ; m A; and for A-D, H, F the
 //                         older ESC [ m A (m 2-16)
-//   ESC O A-D H F E G P-S  as ESC [ with that letter,         inSs3, finalRows
+//   ESC O A-D H F E G P-S  as ESC [ with that letter,         read(Ss3), finalRows
 //                         also ESC O m A, ESC O 1 ; m A
-//   ESC O T-Z [           F5-F12 (PuTTY's VT100+; X is F9,    inSs3, finalRows
+//   ESC O T-Z [           F5-F12 (PuTTY's VT100+; X is F9,    read(Ss3), finalRows
 //                         not the keypad's =, and Z F11, not
 //                         back-tab)
-//   ESC O j-y M           keypad * + , - . / 0-9, Enter       inSs3, finalRows
+//   ESC O j-y M           keypad * + , - . / 0-9, Enter       read(Ss3), finalRows
 //                         (characters)
 //   ESC [ n ~             1 7 Home, 2 Insert, 3 Delete, 4 8   numberedKey,
 //                         End, 5 Page Up, 6 Page Down, 11-15  numberedRows
 //                         F1-F5 (13 is kitty's F3), 17-21
 //                         F6-F10, 23 24 F11 F12, 25 26 28 29
 //                         31-34 Shift+F3-F10; ESC [ n ; m ~
-//   ESC [ n $ ^ @         the same keys with Shift, Ctrl,     inCsi, numberedKey,
+//   ESC [ n $ ^ @         the same keys with Shift, Ctrl,     read(Csi), numberedKey,
 //                         Ctrl+Shift (rxvt); $ after more     rxvtFinals
 //                         than one number is an intermediate
 //   ESC [ a-d             Shift+Up, Down, Right, Left (rxvt)  letterKey, finalRows
-//   ESC O a-d             Ctrl+Up, Down, Right, Left (rxvt)   inSs3, finalRows
-//   ESC [ [ A-E           F1-F5 (Linux console)               inLinuxFunction,
+//   ESC O a-d             Ctrl+Up, Down, Right, Left (rxvt)   read(Ss3), finalRows
+//   ESC [ [ A-E           F1-F5 (Linux console)               read(LinuxFunction),
 //                                                             finalRows
 //   ESC [ L N T-X         Insert, F2, F8-F12 (SCO; its other  letterKey, finalRows
 //                         letters are read as the keys above,
 //                         O as focus), with no number
 //   ESC [ Y e-j           Shift+F1, Shift+F7-F12 (SCO)
-//   ESC [ M, then nothing F1 (SCO), once the Esc delay has    timeOut, finalRows
+//   ESC [ M, then nothing F1 (SCO), once the Esc delay has    timedOut, finalRows
 //                         passed
 //   ESC [ @               Insert (GNU Hurd), with no number   letterKey, finalRows
-//   ESC [ n z             Sun's consoles and xterm's Sun      otherUnixKey,
+//   ESC [ n z             Sun's consoles and xterm's Sun      numberedKey,
 //                         function keys: 224-235 F1-F12       numberedRows
 //                         (xterm's F11 F12 192 193), 214
 //                         Home, 216 Page Up, 220 End, 222
 //                         Page Down, 247 and 2 Insert, 3
 //                         Delete, 215 217 219 221 Up Left
 //                         Right Down; ESC [ n ; m z
-//   ESC [ n q             AIX's aixterm and console: 001-012  otherUnixKey,
+//   ESC [ n q             AIX's aixterm and console: 001-012  numberedKey,
 //                         F1-F12, 139 Insert, 146 End, 150    numberedRows
 //                         and 159 Page Up, 154 and 153 Page
 //                         Down; with no modifier field
-//   ESC [ c ; m u         the key with code c (fixterms,      keyReport
+//   ESC [ c ; m u         the key with code c (fixterms,      kittyKey
 //                         xterm's formatOtherKeys 1)
 //   ESC [ c:s:b ; m:e ; t u  the same, kitty's full form: s
 //                         the shifted code, b the base
 //                         layout's, t the text (s alone is used)
-//   ESC [ 27 ; m ; c ~    the same (xterm's modifyOtherKeys)
+//   ESC [ 27 ; m ; c ~    the same (xterm's modifyOtherKeys)  otherKey
 //                         A character c is that character: Ctrl gives the
 //                         control character (Ctrl+C 3, Ctrl+Space 0;
-//                         controlCharacter), Shift takes s, Alt is held with
+//                         controlCharacter), Shift gives s, Alt is held with
 //                         it; Shift+Tab is Shift+Tab, with Ctrl or Alt too.
-//   ESC [ 57344- u        kitty's own numbers: 57344-57347    keyReport,
+//   ESC [ 57344- u        kitty's own numbers: 57344-57347    kittyKey,
 //                         Esc Enter Tab Backspace,            numberedRows
 //                         57348-57357 Insert Delete Left
 //                         Right Up Down Page Up Page Down
@@ -103,34 +106,34 @@
 //
 // Events that are no key press, ending no wait (event.h says which is which):
 //
-//   ESC [ ? flags u                   kitty's flags (flags)     finishCsi, reply
+//   ESC [ ? flags u                   kitty's flags (flags)     shapeRows
 //   ESC [ ? attributes c              device attributes
 //                                     (attributes)
-//   ESC [ row ; column R              the cursor's position     finishCsi
+//   ESC [ row ; column R              the cursor's position     shapeRows
 //                                     (position); with row 1
 //                                     also F3, m the column
-//   ESC [ c ; m:3 u and the like      a release (release)       finishCsi
-//   ESC [ 200 ~ ... ESC [ 201 ~       a bracketed paste, whole  finishCsi, inPaste
+//   ESC [ c ; m:3 u and the like      a release (release)       shapeRows
+//   ESC [ 200 ~ ... ESC [ 201 ~       a bracketed paste, whole  shapeRows, read(Paste)
 //                                     (paste)
-//   ESC [ M and three bytes           X10 mouse (report, as     finishCsi
+//   ESC [ M and three bytes           X10 mouse (report, as     shapeRows
 //                                     all below)
 //   ESC [ I, ESC [ O                  focus                     letterKey
-//   CSI with a private marker < = > ? or an intermediate        finishCsi, reply
+//   CSI with a private marker < = > ? or an intermediate        shapeRows
 //                                     (SGR mouse, mode reports)
-//   ESC ] ... BEL or ESC \            OSC: a reply such as a    inString,
-//                                     colour report             inStringEscape
+//   ESC ] ... BEL or ESC \            OSC: a reply such as a    read(String),
+//                                     colour report             read(StringEscape)
 //   ESC P, X, ^, _ ... ESC \          DCS, SOS, PM, APC
-//   ESC [ c ; m u with c 57358-57363, 57428-57454 (lock,        keyReport
+//   ESC [ c ; m u with c 57358-57363, 57428-57454 (lock,        kittyKey
 //                                     modifier and media keys
 //                                     alone), and every other
 //                                     complete CSI
 //
 // A sequence left unfinished when the Esc delay passes is dropped, except
 // ESC [, ESC O, ESC ], ESC P, ESC X, ESC ^, ESC _ alone, which are Alt with
-// that key (timeOut). A string or paste that pauses for 500 ms is dropped;
+// that key (timedOut). A string or paste that pauses for 500 ms is dropped;
 // one cut by a byte that cannot be part of it (a control key, ESC and
 // anything but \) is dropped and that byte read afresh, so no key is
-// swallowed (abandon, inString).
+// swallowed (abandon, read(String)).
 
 namespace terminal::bytes {
 
@@ -144,7 +147,7 @@ inline constexpr std::chrono::milliseconds stringPause{500};
 // The one reader of a terminal's bytes: turns them, one byte at a time, into
 // events (event.h), as listed above; key_tables.h names the keys. It does no
 // I/O and knows no clock: the caller feeds each byte as it arrives and calls
-// timeOut() when timeLimit() has passed since the last byte with no other.
+// timedOut() when timeLimit() has passed since the last byte with no other.
 // Every call yields at most one event, and an event always leaves the
 // decoder idle, so a wait that stops at the first key press has read nothing
 // of the next one. A sequence cut short, or broken by a byte that has no
@@ -152,101 +155,85 @@ inline constexpr std::chrono::milliseconds stringPause{500};
 class ByteDecoder {
 public:
   std::optional<Event> feed(unsigned char byte);
-  std::optional<Event> timeOut();
+  std::optional<Event> timedOut();
 
   // How long to wait for the next byte: none between events.
   [[nodiscard]] TimeLimit timeLimit() const;
-  [[nodiscard]] bool midSequence() const { return state_ != State::ground; }
+  [[nodiscard]] bool midSequence() const { return !std::holds_alternative<Ground>(state_); }
   // The bytes of a sequence not yet finished, as they came; the decoder then
   // starts afresh, as if they had never been fed.
   std::string takeUnfinished();
 
 private:
-  enum class State : std::uint8_t {
-    ground,
-    escape,
-    csi,
-    linuxFunction,
-    ss3,
-    mouse,
-    utf8,
-    string,
-    stringEscape,
-    paste
+  // What has come of the event being read, with what each state keeps.
+  struct Ground {};
+  struct Escape {};
+  struct Csi {
+    ControlSequence sequence;
+    bool empty = true;
   };
+  struct Ss3 {
+    ControlSequence sequence{.introducer = Introducer::ss3};
+    bool empty = true;
+  };
+  struct LinuxFunction {}; // ESC [ [
+  struct Mouse {
+    int bytesLeft;
+  };
+  struct Utf8 {
+    unsigned char lead;
+    int length;
+    int bytesLeft;
+    int codePoint;
+  };
+  struct String {
+    unsigned char introducer;
+    bool empty = true;
+  };
+  struct StringEscape {}; // an ESC in a string, which ESC \ ends
+  struct Paste {
+    std::size_t endMatched = 0; // bytes of the end marker, ESC [ 201 ~
+  };
+  using State =
+      std::variant<Ground, Escape, Csi, Ss3, LinuxFunction, Mouse, Utf8, String, StringEscape, Paste>;
 
-  // Each handler ends an event with finish() or finishAs(), or drops a
-  // sequence with drop(); the key it returns is the event's.
-  std::optional<Key> read(unsigned char byte);
-  std::optional<Key> ground(unsigned char byte);
-  std::optional<Key> afterEscape(unsigned char byte);
-  std::optional<Key> inCsi(unsigned char byte);
-  std::optional<Key> inLinuxFunction(unsigned char byte);
-  std::optional<Key> inSs3(unsigned char byte);
-  std::optional<Key> inUtf8(unsigned char byte);
-  std::optional<Key> inString(unsigned char byte);
-  std::optional<Key> inStringEscape(unsigned char byte);
-  std::optional<Key> inPaste(unsigned char byte);
-  std::optional<Key> finishCsi(unsigned char final);
-  std::optional<Key> reply(unsigned char final);
-  std::optional<Key> keyReport(int code, int shiftedCode);
-  [[nodiscard]] Modifiers heldModifiers() const;
-  std::optional<Key> numberedKey(unsigned char final);
-  std::optional<Key> letterKey(unsigned char final);
-  std::optional<Key> otherUnixKey(std::optional<Key> numbered, int mostFields);
-  std::optional<Key> consoleRecord();
-  std::optional<Key> abandon(unsigned char byte);
-  std::optional<Key> readAfresh(unsigned char byte);
-  std::optional<Key> expire();
-  std::optional<Key> character(int codePoint);
+  // Each reads one byte in its state, and ends there with the event it
+  // finishes, or none.
+  std::optional<Event> read(Ground &ground, unsigned char byte);
+  std::optional<Event> read(Escape &escape, unsigned char byte);
+  std::optional<Event> read(Csi &csi, unsigned char byte);
+  std::optional<Event> read(Ss3 &ss3, unsigned char byte);
+  std::optional<Event> read(LinuxFunction &linuxFunction, unsigned char byte);
+  std::optional<Event> read(Mouse &mouse, unsigned char byte);
+  std::optional<Event> read(Utf8 &utf8, unsigned char byte);
+  std::optional<Event> read(String &string, unsigned char byte);
+  std::optional<Event> read(StringEscape &stringEscape, unsigned char byte);
+  std::optional<Event> read(Paste &paste, unsigned char byte);
+  // What the Esc delay or the string pause running out in a state makes.
+  std::optional<Event> timedOut(Escape &escape);
+  std::optional<Event> timedOut(Csi &csi);
+  std::optional<Event> timedOut(Ss3 &ss3);
+  std::optional<Event> timedOut(Utf8 &utf8);
+  std::optional<Event> timedOut(Mouse &mouse);
+  std::optional<Event> timedOut(String &string);
+  template <typename Other> std::optional<Event> timedOut(Other & /*other*/) { return drop(); }
+
+  std::optional<Event> ground(unsigned char byte);
+  std::optional<Event> afterEscape(unsigned char byte);
+  std::optional<Event> complete(const ControlSequence &sequence);
+  std::optional<Event> abandon(unsigned char byte);
+  std::optional<Event> readAfresh(unsigned char byte);
+  std::optional<Event> character(int codePoint);
+  std::optional<Event> altWith(unsigned char introducer);
   // A key press, or with no key a report.
-  std::optional<Key> finish(std::optional<Key> key);
-  std::optional<Key> finishAs(Event::Kind kind, std::optional<Key> key = std::nullopt);
-  std::optional<Key> drop();
-  void startSequence(State state, unsigned char introducer);
+  std::optional<Event> pressOrReport(std::optional<Key> key);
+  std::optional<Event> finish(Event::Kind kind, std::optional<Key> key = std::nullopt);
+  std::optional<Event> drop();
 
-  State state_ = State::ground;
-  std::string bytes_; // of the event being read
-  std::optional<Event> finished_;
-  Modifiers leadingEsc_;       // Alt, when an Esc came before the key
-  bool intermediate_ = false;  // the CSI has a byte no key press carries
-  bool emptySequence_ = false; // nothing has come after the introducer yet
-  unsigned char introducer_ = 0;
-  CsiParameters parameters_;
-  int ss3Modifier_ = 0;
-  int mouseBytesLeft_ = 0;
-  int pasteEndMatched_ = 0;
-  int utf8BytesLeft_ = 0;
-  int utf8Length_ = 0;
-  int codePoint_ = 0;
-  unsigned char leadByte_ = 0;
+  State state_;
+  std::string bytes_;                  // of the event being read
+  Modifiers leadingEsc_;               // Alt, when an Esc came before the key
   records::RecordDecoder consoleKeys_; // holds the first half of a surrogate pair
 };
-
-// What a byte source reports when asked for the next byte within a time limit.
-struct Arrival {
-  enum class Kind : std::uint8_t { byte, timedOut, failed };
-  Kind kind;
-  unsigned char byte = 0;
-};
-
-// Decodes one key press from nextByte(timeLimit), which blocks for at most
-// that long and reads a single byte, so that what follows stays queued. The
-// events that are no key press are skipped. Empty if the source fails.
-template <typename Source> std::optional<Key> decodeKey(Source &&nextByte) {
-  ByteDecoder decoder;
-  for (;;) {
-    const Arrival arrival = nextByte(decoder.timeLimit());
-    std::optional<Event> event;
-    switch (arrival.kind) {
-    case Arrival::Kind::byte: event = decoder.feed(arrival.byte); break;
-    case Arrival::Kind::timedOut: event = decoder.timeOut(); break;
-    case Arrival::Kind::failed: return std::nullopt;
-    }
-    if (event && event->key) {
-      return event->key;
-    }
-  }
-}
 
 } // namespace terminal::bytes

@@ -17,7 +17,7 @@ public:
 
   void clear();
 
-  // Takes one byte from 0x30 to 0x3F: a digit, ':', ';', or a private
+  // Adds one byte from 0x30 to 0x3F: a digit, ':', ';', or a private
   // marker ('<' '=' '>' '?'), which only counts as the first byte.
   void add(unsigned char byte);
 

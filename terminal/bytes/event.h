@@ -13,7 +13,7 @@ namespace terminal::bytes {
 using TimeLimit = std::optional<std::chrono::milliseconds>;
 
 // One thing a terminal sent, as the byte decoder read it, with its bytes.
-// Only a press is a key; the rest a wait takes in and nothing reads. A
+// Only a press is a key; the rest a wait drops and nothing reads. A
 // position report whose row is 1 has the bytes of a modified F3, which it is
 // once the program no longer waits for the report.
 struct Event {

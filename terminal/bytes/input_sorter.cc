@@ -25,7 +25,7 @@ std::chrono::milliseconds InputSorter::sinceAsked(Instant at) const {
 }
 
 std::optional<ByteSource::Instant> InputSorter::probeDeadline() const {
-  const TimeLimit limit = probe_.deadline();
+  const TimeLimit limit = probe_.timeLimit();
   if (!probing() || !limit) {
     return std::nullopt;
   }
@@ -34,7 +34,7 @@ std::optional<ByteSource::Instant> InputSorter::probeDeadline() const {
 
 ProtocolProbe::Answer InputSorter::awaitAnswer() {
   askedAt_ = terminal_.now();
-  while (!probe_.answered() && listen(std::nullopt) != Heard::failure) {
+  while (!probe_.answered() && listen(std::nullopt) != Arrival::Kind::failed) {
   }
   return probe_.answer();
 }
@@ -43,7 +43,7 @@ ProtocolProbe::Answer InputSorter::awaitAnswer() {
 // caller's deadline, or sooner when the decoder's delay since the last byte
 // or the probe's time is up. Every moment a key's bytes are told apart by
 // the same delay, whatever else is waited for.
-InputSorter::Heard InputSorter::listen(std::optional<Instant> deadline) {
+Arrival::Kind InputSorter::listen(std::optional<Instant> deadline) {
   const TimeLimit decoderLimit = decoder_.timeLimit();
   const std::optional<Instant> decoderDeadline =
       decoderLimit ? std::optional<Instant>(lastByteAt_ + *decoderLimit) : std::nullopt;
@@ -58,31 +58,31 @@ InputSorter::Heard InputSorter::listen(std::optional<Instant> deadline) {
   case Arrival::Kind::byte:
     lastByteAt_ = now;
     route(decoder_.feed(arrival.byte), now);
-    return Heard::byte;
+    break;
   case Arrival::Kind::timedOut:
     if (decoderDeadline && now >= *decoderDeadline) {
-      route(decoder_.timeOut(), now);
+      route(decoder_.timedOut(), now);
     }
     if (probing()) {
-      probe_.passTime(sinceAsked(now));
+      probe_.timedOut(sinceAsked(now));
     }
-    return Heard::pause;
+    break;
   case Arrival::Kind::failed: break;
   }
-  return Heard::failure;
+  return arrival.kind;
 }
 
 // A reply goes to the probe while replies may come; every other event is
 // kept, in order, for a wait or the reads.
 void InputSorter::route(std::optional<Event> event, Instant at) {
-  if (!event || (probing() && probe_.takeReply(*event, sinceAsked(at)))) {
+  if (!event || (probing() && probe_.claimReply(*event, sinceAsked(at)))) {
     return;
   }
   kept_.push_back(std::move(*event));
 }
 
 // The first key press kept; what was kept before it is no key press, and
-// the wait's to take in.
+// the wait's, and dropped.
 std::optional<Key> InputSorter::takeKeptKey() {
   while (!kept_.empty()) {
     const std::optional<Key> key = kept_.front().key;
@@ -97,32 +97,32 @@ std::optional<Key> InputSorter::takeKeptKey() {
 std::optional<Key> InputSorter::nextKey() {
   std::optional<Key> key = takeKeptKey();
   while (!key) {
-    if (listen(std::nullopt) == Heard::failure) {
+    if (listen(std::nullopt) == Arrival::Kind::failed) {
       return std::nullopt;
     }
     key = takeKeptKey();
   }
-  takeInLateReplies();
-  takeInWhatIsBehind();
+  awaitLateReplies();
+  dropEventsBehind();
   return key;
 }
 
-void InputSorter::takeInLateReplies() {
-  while (probing() && listen(std::nullopt) != Heard::failure) {
+void InputSorter::awaitLateReplies() {
+  while (probing() && listen(std::nullopt) != Arrival::Kind::failed) {
   }
 }
 
 // What has already arrived right behind a key and is no key press (a
 // release, a modifier alone, a report, a reply) is the wait's too, so that
-// none of it reaches a read: taken in here, up to the first key press, which
+// none of it reaches a read: dropped here, up to the first key press, which
 // is kept, in order, for what reads next. It never waits: a sequence cut
 // short here stays in the decoder.
-void InputSorter::takeInWhatIsBehind() {
+void InputSorter::dropEventsBehind() {
   for (;;) {
     while (!kept_.empty() && !kept_.front().key) {
       kept_.pop_front();
     }
-    if (!kept_.empty() || listen(terminal_.now()) != Heard::byte) {
+    if (!kept_.empty() || listen(terminal_.now()) != Arrival::Kind::byte) {
       return;
     }
   }

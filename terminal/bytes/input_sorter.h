@@ -13,6 +13,13 @@
 
 namespace terminal::bytes {
 
+// What a byte source reports when asked for the next byte within a time limit.
+struct Arrival {
+  enum class Kind : std::uint8_t { byte, timedOut, failed };
+  Kind kind;
+  unsigned char byte = 0;
+};
+
 // Where the sorter's bytes and time come from: the terminal and a steady
 // clock in the program, a timeline in the tests.
 class ByteSource {
@@ -50,24 +57,22 @@ public:
   ProtocolProbe::Answer awaitAnswer();
   // One key press for a wait; empty if the terminal fails. Before it
   // returns, replies that may still come are waited for, and what has
-  // already arrived behind the key that is no key press is taken in.
+  // already arrived behind the key that is no key press is dropped.
   std::optional<Key> nextKey();
   // What is kept for what reads next, as the terminal sent it, with a
   // sequence not yet finished; the next wait no longer gets it.
   std::string takeTypedAhead();
-  // Waits until no reply can come any more, taking in what does.
-  void takeInLateReplies();
+  // Waits until no reply can come any more, dropping those that do.
+  void awaitLateReplies();
   // A reply may still come.
   [[nodiscard]] bool probing() const { return askedAt_ && !probe_.settled(); }
 
 private:
   using Instant = ByteSource::Instant;
-  enum class Heard : std::uint8_t { byte, pause, failure };
-
-  Heard listen(std::optional<Instant> deadline);
+  Arrival::Kind listen(std::optional<Instant> deadline);
   void route(std::optional<Event> event, Instant at);
   std::optional<Key> takeKeptKey();
-  void takeInWhatIsBehind();
+  void dropEventsBehind();
   [[nodiscard]] std::optional<Instant> probeDeadline() const;
   [[nodiscard]] std::chrono::milliseconds sinceAsked(Instant at) const;
 

@@ -1,13 +1,36 @@
 #include "terminal/bytes/key_tables.h"
 
-#include "terminal/keys/key_rows.h"
+#include "terminal/bytes/key_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace terminal::bytes {
 
 namespace {
+
+// The numbers a key sequence carries before its final byte, by their form.
+enum class Numbers : std::uint8_t {
+  none,          // ESC [ A, ESC O A
+  modifierField, // ESC [ 1 ; m A (the first number 0, 1 or none); ESC O m A, ESC O 1 ; m A
+  loneModifier,  // ESC [ m A with m 2-16, the older form
+  other,         // any other: a report, such as the cursor's place, ESC [ row ; column R
+};
+
+struct SentNumbers {
+  Numbers form = Numbers::none;
+  Modifiers modifiers; // what the modifier says is held
+};
+
+// How a row reads the numbers before its final byte.
+enum class Reading : std::uint8_t {
+  modifierField,  // none or the modifier field, whose modifiers are held
+  orLoneModifier, // the same, or the older lone modifier
+  ignoresNumbers, // the row's key whatever numbers come
+  noNumber,       // none at all
+};
 
 using enum SpecialKey;
 using enum Introducer;
@@ -25,44 +48,44 @@ struct FinalRow {
 };
 
 // In the order they are tried: where rows share an introducer and a final
-// byte, the first whose reading takes the numbers sent is the key.
+// byte, the first whose reading accepts the numbers sent is the key.
 constexpr auto finalRows = std::to_array<FinalRow>({
     // rxvt's Shift+cursor keys, whatever numbers come before.
-    {csi, 'a', key(up, shift), ownModifiers},
-    {csi, 'b', key(down, shift), ownModifiers},
-    {csi, 'c', key(right, shift), ownModifiers},
-    {csi, 'd', key(left, shift), ownModifiers},
+    {csi, 'a', key(up, shift), ignoresNumbers},
+    {csi, 'b', key(down, shift), ignoresNumbers},
+    {csi, 'c', key(right, shift), ignoresNumbers},
+    {csi, 'd', key(left, shift), ignoresNumbers},
     // PuTTY's VT100+ F5-F12 (its F1-F4 are the usual ESC O P-S), before the
     // keypad's rows and back-tab's: ESC O X is F9, not the keypad's '=', as
     // F9 is on every keyboard while that '=' needs a keypad that has one in
     // a mode this program never asks for; ESC O Z is F11 for the same reason,
     // and back-tab is ESC [ Z.
-    {ss3, 'T', key(f5), ownModifiers},
-    {ss3, 'U', key(f6), ownModifiers},
-    {ss3, 'V', key(f7), ownModifiers},
-    {ss3, 'W', key(f8), ownModifiers},
-    {ss3, 'X', key(f9), ownModifiers},
-    {ss3, 'Y', key(f10), ownModifiers},
-    {ss3, 'Z', key(f11), ownModifiers},
-    {ss3, '[', key(f12), ownModifiers},
+    {ss3, 'T', key(f5), ignoresNumbers},
+    {ss3, 'U', key(f6), ignoresNumbers},
+    {ss3, 'V', key(f7), ignoresNumbers},
+    {ss3, 'W', key(f8), ignoresNumbers},
+    {ss3, 'X', key(f9), ignoresNumbers},
+    {ss3, 'Y', key(f10), ignoresNumbers},
+    {ss3, 'Z', key(f11), ignoresNumbers},
+    {ss3, '[', key(f12), ignoresNumbers},
     // The keypad in application mode: the character it types.
-    {ss3, 'j', typed('*'), ownModifiers},
-    {ss3, 'k', typed('+'), ownModifiers},
-    {ss3, 'l', typed(','), ownModifiers},
-    {ss3, 'm', typed('-'), ownModifiers},
-    {ss3, 'n', typed('.'), ownModifiers},
-    {ss3, 'o', typed('/'), ownModifiers},
-    {ss3, 'p', typed('0'), ownModifiers},
-    {ss3, 'q', typed('1'), ownModifiers},
-    {ss3, 'r', typed('2'), ownModifiers},
-    {ss3, 's', typed('3'), ownModifiers},
-    {ss3, 't', typed('4'), ownModifiers},
-    {ss3, 'u', typed('5'), ownModifiers},
-    {ss3, 'v', typed('6'), ownModifiers},
-    {ss3, 'w', typed('7'), ownModifiers},
-    {ss3, 'x', typed('8'), ownModifiers},
-    {ss3, 'y', typed('9'), ownModifiers},
-    {ss3, 'M', typed('\r'), ownModifiers},
+    {ss3, 'j', typed('*'), ignoresNumbers},
+    {ss3, 'k', typed('+'), ignoresNumbers},
+    {ss3, 'l', typed(','), ignoresNumbers},
+    {ss3, 'm', typed('-'), ignoresNumbers},
+    {ss3, 'n', typed('.'), ignoresNumbers},
+    {ss3, 'o', typed('/'), ignoresNumbers},
+    {ss3, 'p', typed('0'), ignoresNumbers},
+    {ss3, 'q', typed('1'), ignoresNumbers},
+    {ss3, 'r', typed('2'), ignoresNumbers},
+    {ss3, 's', typed('3'), ignoresNumbers},
+    {ss3, 't', typed('4'), ignoresNumbers},
+    {ss3, 'u', typed('5'), ignoresNumbers},
+    {ss3, 'v', typed('6'), ignoresNumbers},
+    {ss3, 'w', typed('7'), ignoresNumbers},
+    {ss3, 'x', typed('8'), ignoresNumbers},
+    {ss3, 'y', typed('9'), ignoresNumbers},
+    {ss3, 'M', typed('\r'), ignoresNumbers},
     // The cursor keys and Home, End, whose older form ESC [ m A carries the
     // modifier alone; not F1-F4, as ESC [ n R could be half a cursor report.
     {csiOrSs3, 'A', key(up), orLoneModifier},
@@ -106,22 +129,22 @@ constexpr auto finalRows = std::to_array<FinalRow>({
     // The GNU Hurd console's Insert; after a number, '@' is rxvt's Ctrl+Shift.
     {csi, '@', key(insert), noNumber},
     // The Linux console's F1-F5.
-    {linuxConsole, 'A', key(f1), ownModifiers},
-    {linuxConsole, 'B', key(f2), ownModifiers},
-    {linuxConsole, 'C', key(f3), ownModifiers},
-    {linuxConsole, 'D', key(f4), ownModifiers},
-    {linuxConsole, 'E', key(f5), ownModifiers},
+    {linuxConsole, 'A', key(f1), ignoresNumbers},
+    {linuxConsole, 'B', key(f2), ignoresNumbers},
+    {linuxConsole, 'C', key(f3), ignoresNumbers},
+    {linuxConsole, 'D', key(f4), ignoresNumbers},
+    {linuxConsole, 'E', key(f5), ignoresNumbers},
 });
 
 constexpr bool names(Introducer row, Introducer sent) {
   return row == sent || (row == csiOrSs3 && (sent == csi || sent == ss3));
 }
 
-constexpr bool takes(Reading reading, Numbers form) {
+constexpr bool accepts(Reading reading, Numbers form) {
   switch (reading) {
   case modifierField: return form == Numbers::none || form == Numbers::modifierField;
   case orLoneModifier: return form != Numbers::other;
-  case ownModifiers: return true;
+  case ignoresNumbers: return true;
   case noNumber: return form == Numbers::none;
   }
   return false;
@@ -140,8 +163,36 @@ constexpr std::size_t firstRow(const std::array<Row, size> &rows, Matches matche
 
 constexpr std::size_t firstFinalRow(Introducer sent, unsigned char final, Numbers form) {
   return firstRow(finalRows, [&](const FinalRow &row) {
-    return names(row.introducer, sent) && row.final == final && takes(row.reading, form);
+    return names(row.introducer, sent) && row.final == final && accepts(row.reading, form);
   });
+}
+
+constexpr int largestLoneModifier = 16; // Shift, Alt, Ctrl and Meta in xterm's numbering
+
+// The numbers of ESC [ ... final by their form. A first number above 1 with
+// a modifier after it is a report, such as the cursor's place.
+SentNumbers csiNumbers(const CsiParameters &parameters) {
+  const KeyFields fields(parameters);
+  const int count = parameters.fieldCount();
+  if (count == 0) {
+    return {};
+  }
+  if (count <= 2 && fields.number(1) <= 1) {
+    return {.form = Numbers::modifierField, .modifiers = fields.modifiers()};
+  }
+  if (count == 1 && fields.number() <= largestLoneModifier) {
+    return {.form = Numbers::loneModifier, .modifiers = modifiersFromParameter(fields.number())};
+  }
+  return {.form = Numbers::other, .modifiers = {}};
+}
+
+// The numbers after an introducer by their form, as sentForms lists them.
+SentNumbers numbersSent(Introducer introducer, const CsiParameters &numbers) {
+  switch (introducer) {
+  case csi: return csiNumbers(numbers);
+  case ss3: return {.form = Numbers::modifierField, .modifiers = modifiersFromParameter(numbers.at(0))};
+  default: return {};
+  }
 }
 
 // What each introducer can carry: ESC O's one number is a modifier (none
@@ -159,13 +210,13 @@ constexpr auto sentForms = std::to_array<Sent>({
     {linuxConsole, Numbers::none},
 });
 
-// Whether each row is the first for some bytes it takes: one that rows above
+// Whether each row is the first for some bytes it accepts: one that rows above
 // always win over is never read.
 constexpr bool everyFinalRowIsRead() {
   for (std::size_t index = 0; index < finalRows.size(); ++index) {
     const FinalRow &row = finalRows.at(index);
     const std::size_t read = firstRow(sentForms, [&](const Sent &sent) {
-      return names(row.introducer, sent.introducer) && takes(row.reading, sent.form) &&
+      return names(row.introducer, sent.introducer) && accepts(row.reading, sent.form) &&
              firstFinalRow(sent.introducer, row.final, sent.form) == index;
     });
     if (read == sentForms.size()) {
@@ -174,7 +225,36 @@ constexpr bool everyFinalRowIsRead() {
   }
   return true;
 }
-static_assert(everyFinalRowIsRead(), "a row of finalRows is never read: a row above takes all its bytes");
+static_assert(everyFinalRowIsRead(), "a row of finalRows is never read: a row above accepts all its bytes");
+
+// A run of numbers that stand for a run of keys: `first` for the key `from`,
+// each number after it for the key after, in SpecialKey's order or the
+// characters'. A run of one is a single number.
+struct KeyRun {
+  int first;
+  int last;
+  Key from;
+
+  constexpr KeyRun(int only, Key key) : KeyRun(only, only, key) {}
+  constexpr KeyRun(int firstNumber, int lastNumber, Key firstKey)
+      : first(firstNumber), last(lastNumber), from(firstKey) {}
+
+  [[nodiscard]] constexpr bool holds(int number) const { return number >= first && number <= last; }
+  // The key of a number the run holds.
+  [[nodiscard]] constexpr Key keyFor(int number) const {
+    const int steps = number - first;
+    if (from.kind == Key::Kind::character) {
+      return Key::character(from.codePoint + steps, from.modifiers);
+    }
+    return Key::named(static_cast<SpecialKey>(static_cast<int>(from.special) + steps), from.modifiers);
+  }
+  // Whether every number of the run has a key: a run of special keys ends by F12.
+  [[nodiscard]] constexpr bool fits() const {
+    return first <= last &&
+           (from.kind == Key::Kind::character ||
+            static_cast<int>(from.special) + (last - first) <= static_cast<int>(SpecialKey::f12));
+  }
+};
 
 // A numbered form, ESC [ number final: the final and the run of numbers.
 struct NumberedRow {
@@ -284,7 +364,7 @@ constexpr int kittyFirst = 0xE000; // kitty's numbers lie in Unicode's private u
 constexpr int kittyLast = 0xF8FF;
 
 // Whether each row has a key for every number of its run, and none shares a
-// number with a row above of the same final, which would take it.
+// number with a row above of the same final, which would read it.
 constexpr bool everyNumberedRowIsRead() {
   for (std::size_t index = 0; index < numberedRows.size(); ++index) {
     const NumberedRow &row = numberedRows.at(index);
@@ -306,14 +386,15 @@ static_assert(everyNumberedRowIsRead(), "a row of numberedRows is never read who
 
 } // namespace
 
-std::optional<Key> keyForFinal(Introducer introducer, unsigned char final, SentNumbers numbers) {
-  const std::size_t index = firstFinalRow(introducer, final, numbers.form);
+std::optional<Key> keyForFinal(Introducer introducer, unsigned char final, const CsiParameters &numbers) {
+  const SentNumbers sent = numbersSent(introducer, numbers);
+  const std::size_t index = firstFinalRow(introducer, final, sent.form);
   if (index == finalRows.size()) {
     return std::nullopt;
   }
   const FinalRow &row = finalRows.at(index);
   const bool modifiersCount = row.reading == modifierField || row.reading == orLoneModifier;
-  return modifiersCount ? row.key.with(numbers.modifiers) : row.key;
+  return modifiersCount ? row.key.with(sent.modifiers) : row.key;
 }
 
 std::optional<Key> keyForNumber(unsigned char final, int number) {
@@ -334,7 +415,8 @@ std::optional<Key> keyForKittyNumber(int number) { return keyForNumber('u', numb
 bool isKittyNumber(int number) { return number >= kittyFirst && number <= kittyLast; }
 
 Modifiers modifiersFromParameter(int parameter) {
-  const int bits = parameter > 1 ? parameter - 1 : 0;
+  constexpr int largestModifier = 9999;
+  const int bits = parameter > 1 ? std::min(parameter, largestModifier) - 1 : 0;
   return {.shift = (bits & 1) != 0, .alt = (bits & (2 | 8 | 32)) != 0, .ctrl = (bits & 4) != 0};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "terminal/bytes/csi_parameters.h"
 #include "terminal/keys/keys.h"
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 
 // Where each key form a terminal sends is registered: one table of the forms
 // keyed by a final byte, one of the numbered forms, one of kitty's numbers.
-// Where two forms share bytes, the first row that takes them wins.
+// Where two forms share bytes, the first row that accepts them wins.
 namespace terminal::bytes {
 
 // What starts a sequence keyed by its final byte.
@@ -18,30 +19,10 @@ enum class Introducer : std::uint8_t {
   linuxConsole, // ESC [ [
 };
 
-// The numbers a key sequence carries before its final byte, by their form.
-enum class Numbers : std::uint8_t {
-  none,          // ESC [ A, ESC O A
-  modifierField, // ESC [ 1 ; m A (the first number 0, 1 or none); ESC O m A, ESC O 1 ; m A
-  loneModifier,  // ESC [ m A with m 2-16, the older form
-  other,         // any other: a report, such as the cursor's place, ESC [ row ; column R
-};
-
-struct SentNumbers {
-  Numbers form = Numbers::none;
-  Modifiers modifiers; // what the modifier says is held
-};
-
-// How a row reads the numbers before its final byte.
-enum class Reading : std::uint8_t {
-  modifierField,  // none or the modifier field, whose modifiers are held
-  orLoneModifier, // the same, or the older lone modifier
-  ownModifiers,   // any numbers, which change nothing: the row's key is what is pressed
-  noNumber,       // none at all
-};
-
 // The key of the first row for this final byte after this introducer whose
-// reading takes these numbers, with the modifiers the reading takes from them.
-std::optional<Key> keyForFinal(Introducer introducer, unsigned char final, SentNumbers numbers);
+// reading accepts the numbers before it, with the modifiers they hold where
+// the reading counts them.
+std::optional<Key> keyForFinal(Introducer introducer, unsigned char final, const CsiParameters &numbers);
 
 // The key of ESC [ number final: VT220's ~ (rxvt's $ ^ @ are the same keys
 // with Shift, Ctrl, Ctrl+Shift held), Sun's z and AIX's q.
@@ -58,7 +39,7 @@ bool isKittyNumber(int number);
 // The modifier parameter of a key sequence: 1 plus a bit sum of Shift 1,
 // Alt 2, Ctrl 4, then Meta 8 in xterm's forms, and Super 8, Hyper 16, Meta 32,
 // Caps Lock 64, Num Lock 128 in kitty's. Meta and Super count as Alt; Hyper
-// and the locks change nothing.
+// and the locks change nothing. A parameter past 9999 counts as 9999.
 Modifiers modifiersFromParameter(int parameter);
 
 // The character a classic terminal sends for Ctrl held with this one:

@@ -8,7 +8,7 @@ void ProtocolProbe::decide() {
   }
 }
 
-void ProtocolProbe::passTime(std::chrono::milliseconds sinceAsked) {
+void ProtocolProbe::timedOut(std::chrono::milliseconds sinceAsked) {
   if (sinceAsked >= answerTime) {
     decide();
   }
@@ -18,8 +18,8 @@ void ProtocolProbe::passTime(std::chrono::milliseconds sinceAsked) {
 }
 
 // ESC [ ? flags u, ESC [ ? attributes c, or ESC [ row ; column R, the last.
-bool ProtocolProbe::takeReply(const Event &event, std::chrono::milliseconds sinceAsked) {
-  passTime(sinceAsked);
+bool ProtocolProbe::claimReply(const Event &event, std::chrono::milliseconds sinceAsked) {
+  timedOut(sinceAsked);
   if (settled_) {
     return false;
   }
@@ -34,7 +34,7 @@ bool ProtocolProbe::takeReply(const Event &event, std::chrono::milliseconds sinc
   }
 }
 
-TimeLimit ProtocolProbe::deadline() const {
+TimeLimit ProtocolProbe::timeLimit() const {
   if (settled_) {
     return std::nullopt;
   }

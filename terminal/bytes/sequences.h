@@ -27,7 +27,7 @@
 // the reads until the last of them has come, or for a second after asking
 // from a terminal that sends none; what was typed around them is kept, in
 // order. The first ESC [ n ; m R before the position report has come is
-// taken for it, so a modified F3 (ESC [ 1 ; m R) typed in that instant is
+// read as it, so a modified F3 (ESC [ 1 ; m R) typed in that instant is
 // lost; after it, each is F3 again.
 namespace terminal::bytes {
 

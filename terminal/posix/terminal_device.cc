@@ -99,7 +99,7 @@ void TerminalDevice::ask() {
 TerminalDevice::~TerminalDevice() {
   if (sorter_.probing()) {
     const RawInput quiet = hold_.rawInput(Reading::replies);
-    sorter_.takeInLateReplies();
+    sorter_.awaitLateReplies();
   }
 }
 

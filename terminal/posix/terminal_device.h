@@ -4,7 +4,7 @@
 #include "terminal/keys/keys.h"
 #include "terminal/posix/file_descriptor.h"
 #include "terminal/posix/terminal_hold.h"
-#include "terminal/streams/streams.h"
+#include "terminal/streams/standard_streams.h"
 
 #include <chrono>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "terminal/records/key_tables.h"
 
-#include "terminal/keys/key_rows.h"
-
+#include <algorithm>
 #include <array>
+#include <span>
 
 namespace terminal::records {
 
@@ -10,7 +10,11 @@ namespace {
 
 using enum SpecialKey;
 
-using Row = KeyRow<std::uint16_t>;
+// A virtual key and the special key it stands for.
+struct Row {
+  std::uint16_t virtualKey;
+  Key key;
+};
 
 constexpr Key key(SpecialKey named, Modifiers held = {}) { return Key::named(named, held); }
 
@@ -54,7 +58,12 @@ constexpr auto virtualKeys = std::to_array<Row>({
 
 } // namespace
 
-std::optional<Key> keyForVirtualKey(std::uint16_t key) { return lookUp<std::uint16_t>(virtualKeys, key); }
+std::optional<Key> keyForVirtualKey(std::uint16_t key) {
+  // std::find_if, not std::ranges::find: older libc++ has no ranges algorithms.
+  const auto *const row = std::find_if(virtualKeys.begin(), virtualKeys.end(),
+                                       [key](const Row &each) { return each.virtualKey == key; });
+  return row == virtualKeys.end() ? std::nullopt : std::optional<Key>(row->key);
+}
 
 Modifiers modifiersHeld(std::uint32_t controlKeys) {
   using namespace controlKey;

@@ -12,7 +12,7 @@ namespace {
 // Alt held while digits are typed on the keypad types a character by its
 // number, which arrives when Alt is let go; the digits on the way are not
 // presses. (With Num Lock off the keypad sends navigation keys, which are
-// taken as such: not every console marks the grey ones apart.)
+// read as such: not every console marks the grey ones apart.)
 bool isAltNumberEntry(const ConsoleRecord &record) {
   const Modifiers modifiers = modifiersHeld(record.controlKeys);
   return modifiers.alt && !modifiers.ctrl && record.virtualKey >= virtualKey::numpad0 &&

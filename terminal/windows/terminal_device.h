@@ -1,7 +1,7 @@
 #pragma once
 
 #include "terminal/keys/keys.h"
-#include "terminal/streams/streams.h"
+#include "terminal/streams/standard_streams.h"
 #include "terminal/windows/console_handle.h"
 #include "terminal/windows/raw_input.h"
 #include "terminal/windows/terminal_hold.h"

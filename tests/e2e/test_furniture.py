@@ -286,6 +286,10 @@ class Waits(Case):
         ("sun_f1", b"\x1b[224z", True),
         ("aix_page_up", b"\x1b[150q", True),
         ("hurd_insert", b"\x1b[@", True),
+        # Windows Terminal's win32-input-mode: Shift+Tab and Ctrl+Shift+Tab, then Shift+Backspace.
+        ("win32_shift_tab", b"\x1b[9;15;9;1;16;1_", True),
+        ("win32_ctrl_shift_tab", b"\x1b[9;15;0;1;24;1_", True),
+        ("win32_shift_backspace", b"\x1b[8;14;8;1;16;1_", False),
     ]
 
     def test_each_key_ends_one_wait_and_a_special_key_two(self):

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   };
   for (std::size_t i = 0; i + 1 < size; i += 2) {
     if ((data[i] & 1U) != 0 && decoder.midSequence()) {
-      check(decoder.timeOut());
+      check(decoder.timedOut());
       require(!decoder.midSequence());
     }
     fed += static_cast<char>(data[i + 1]);
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(!decoder.timeLimit().has_value() == !decoder.midSequence());
   }
   if (decoder.midSequence()) {
-    check(decoder.timeOut());
+    check(decoder.timedOut());
   }
   require(!decoder.midSequence());
   return 0;

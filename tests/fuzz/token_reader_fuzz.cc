@@ -1,7 +1,7 @@
 // Reads arbitrary standard input as numbers and words. The first byte picks
 // the kind of each read in turn, bit by bit; the rest is the input. Every
 // result is checked against the text it consumed.
-#include "terminal/streams/streams.h"
+#include "terminal/streams/token_reader.h"
 
 #include "fuzz/require.h"
 

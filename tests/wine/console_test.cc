@@ -10,7 +10,8 @@
 
 #include "terminal/controlling_terminal.h"
 #include "terminal/streams/descriptor_io.h"
-#include "terminal/streams/streams.h"
+#include "terminal/streams/standard_streams.h"
+#include "terminal/streams/text_writer.h"
 #include "terminal/windows/console_handle.h"
 
 #include <fcntl.h>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,30 @@ using terminal::bytes::Arrival;
 using terminal::bytes::TimeLimit;
 using tests::PrintTo;
 
+// Decodes one key press from nextByte(timeLimit), which blocks for at most
+// that long and reads a single byte, so that what follows stays queued. The
+// events that are no key press are skipped. Empty if the source fails.
+template <typename Source> std::optional<Key> decodeKey(Source &&nextByte) {
+  terminal::bytes::ByteDecoder decoder;
+  for (;;) {
+    const Arrival arrival = nextByte(decoder.timeLimit());
+    std::optional<terminal::bytes::Event> event;
+    switch (arrival.kind) {
+    case Arrival::Kind::byte: event = decoder.feed(arrival.byte); break;
+    case Arrival::Kind::timedOut: event = decoder.timedOut(); break;
+    case Arrival::Kind::failed: return std::nullopt;
+    }
+    if (event && event->key) {
+      return event->key;
+    }
+  }
+}
+
 // Every key the waits would report, one wait after another.
 std::vector<Key> keysOf(const std::vector<Piece> &pieces) {
   Timeline timeline(pieces);
   std::vector<Key> keys;
-  while (const auto key =
-             terminal::bytes::decodeKey([&](TimeLimit timeLimit) { return timeline.readByte(timeLimit); })) {
+  while (const auto key = decodeKey([&](TimeLimit timeLimit) { return timeline.readByte(timeLimit); })) {
     keys.push_back(*key);
   }
   return keys;
@@ -315,6 +334,10 @@ const Case kittyReports[] = {
      {ch('A'), ch('A'), ch('A')}},
     {"shift_letter_takes_shifted_code", {{0, "\x1b[49:33;2u\x1b[97:65;2u"}}, {ch('!'), ch('A')}},
     {"shift_letter_without_shifted_code", {{0, "\x1b[97;2u\x1b[122;2u"}}, {ch('A'), ch('Z')}},
+    // Only a to z have a capital of their own; ` is one below a.
+    {"shift_with_a_character_below_a_is_that_character",
+     {{0, "\x1b[96;2u\x1b[27;2;96~\x1b[64;2u"}},
+     {ch('`'), ch('`'), ch('@')}},
     {"text_field_and_base_layout_key", {{0, "\x1b[1089::99;1;1089u"}}, {ch(1089)}},
     {"sub_fields_past_the_third_are_ignored", {{0, "\x1b[97:65:97:98:99;2:1:5u"}}, {ch('A')}},
     {"caps_and_num_lock_change_nothing",
@@ -395,6 +418,11 @@ const Case win32InputMode[] = {
     {"win32_empty_fields_are_0_but_the_repeat_count",
      {{0, "\x1b[65;;97;1;;_\x1b[;;98;1;;_\x1b[65;30;99;;0;1_"}},
      {ch('a'), ch('b')}},
+    // Virtual keys by number: 9 is Tab, 8 Backspace.
+    {"win32_shift_tab_with_and_without_ctrl_is_back_tab",
+     {{0, "\x1b[9;15;0;1;24;1_\x1b[9;15;9;1;16;1_"}},
+     {key(backTab, ctrl | shift), key(backTab, shift)}},
+    {"win32_shift_backspace_is_backspace", {{0, "\x1b[8;14;8;1;16;1_"}}, {ch(8)}},
     {"win32_repeated_key_is_one_press", {{0, "\x1b[65;30;97;1;0;3_"}}, {ch('a')}},
     {"win32_character_past_one_utf16_unit",
      {{0, "\x1b[65;30;65535;1;0;1_\x1b[65;30;70000;1;0;1_"}},
@@ -516,7 +544,7 @@ TEST(ByteDecoder, CompleteSequenceNeedsNoTimeOut) {
 
 TEST(ByteDecoder, IdleDecoderAsksForNoTimeLimit) {
   TimeLimit limitAsked = terminal::bytes::escDelay;
-  const auto key = terminal::bytes::decodeKey([&](TimeLimit limit) {
+  const auto key = decodeKey([&](TimeLimit limit) {
     limitAsked = limit;
     return Arrival{Arrival::Kind::byte, 'q'};
   });

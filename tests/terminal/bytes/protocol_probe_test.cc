@@ -35,7 +35,7 @@ Outcome play(const std::vector<Piece> &pieces) {
   terminal::bytes::InputSorter sorter(terminal);
   const Answer answer = sorter.awaitAnswer();
   const int answeredAt = terminal.nowMs();
-  sorter.takeInLateReplies();
+  sorter.awaitLateReplies();
   return {answer, answeredAt, sorter.takeTypedAhead() + terminal.unread()};
 }
 

@@ -99,6 +99,9 @@ const Case cases[] = {
      {key(f1, shift), key(f12, shift)}},
     {"shift_tab", {press(vk::tab, u'\t', control::shift)}, {key(backTab, shift)}},
     {"tab", {press(vk::tab, u'\t')}, {ch('\t')}},
+    // By number, as a terminal's win32-input-mode writes them: 9 is Tab, 8 Backspace.
+    {"shift_tab_by_number", {press(0x09, u'\t', control::shift)}, {key(backTab, shift)}},
+    {"shift_backspace_by_number", {press(0x08, u'\b', control::shift)}, {ch('\b')}},
     {"ctrl_shift_tab_without_a_character",
      {press(vk::tab, 0, control::shift | control::leftCtrl)},
      {key(backTab, ctrl | shift)}},

@@ -1,4 +1,6 @@
-#include "terminal/streams/streams.h"
+#include "terminal/streams/standard_streams.h"
+#include "terminal/streams/text_writer.h"
+#include "terminal/streams/token_reader.h"
 
 #include "named_cases.h"
 
