@@ -161,7 +161,7 @@ template <typename Happening> bool change(Happening happening) {
 
 } // namespace
 
-bool take(int tty) {
+bool begin(int tty) {
   const HandledSignalsBlocked blocked;
   if (held) {
     return false; // the handlers can reach only one

@@ -10,10 +10,10 @@ namespace terminal::posix::held {
 // held_terminal.cc, and everything they call (job_control.h, writeAll of
 // descriptor_io.h), are async-signal-safe.
 
-// Takes hold of tty: installs the handlers and waits until the program's
+// Holds tty from now on: installs the handlers and waits until the program's
 // job is the terminal's foreground job. False if a terminal is held already
 // or the job can never have this one (an orphaned job, SIGTTIN ignored).
-bool take(int tty);
+bool begin(int tty);
 // Puts back everything of the program's and removes the handlers.
 void letGo();
 

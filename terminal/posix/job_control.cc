@@ -111,7 +111,7 @@ Outcome JobControl::awaitForeground() const {
     ::kill(0, SIGTTIN); // the whole job stops, as when it reads the terminal
     return continuedSince(before);
   }
-  // Its own SIGTTIN would only be taken for a read from the background.
+  // Its own SIGTTIN would only be mistaken for a read from the background.
   struct sigaction previous {};
   struct sigaction ignored {};
   ignored.sa_handler = SIG_IGN;
@@ -122,7 +122,7 @@ Outcome JobControl::awaitForeground() const {
   return Outcome::done;
 }
 
-// An ending that comes while stopped is taken before anything is taken up.
+// An ending that comes while stopped ends the program before anything is set again.
 Outcome JobControl::stopJob() const {
   const EndingSignalsLetThrough endings;
   const sig_atomic_t before = continues;

@@ -75,7 +75,7 @@ TerminalDevice::TerminalDevice(BufferedInput &input)
       hold_(tty_), bytes_(tty_.get()), sorter_(bytes_) {
   // A terminal whose replies could not be waited for is asked nothing: they
   // would be echoed and read as the first line typed.
-  if (understandsEscapes_ && hold_.taken() && canWaitOn(tty_.get())) {
+  if (understandsEscapes_ && hold_.active() && canWaitOn(tty_.get())) {
     ask();
   }
 }
@@ -91,7 +91,7 @@ void TerminalDevice::ask() {
     hold_.speaksKeyboardProtocol();
   }
   // Line input again (as asking goes) before anything is written to the
-  // streams; a late reply is taken in by the first wait.
+  // streams; the first wait awaits a late reply.
 }
 
 // A program that ends within a second of asking still takes in a late reply,
@@ -104,7 +104,7 @@ TerminalDevice::~TerminalDevice() {
 }
 
 void TerminalDevice::clearScreen() {
-  if (understandsEscapes_ && hold_.taken()) {
+  if (understandsEscapes_ && hold_.active()) {
     writeAll(tty_.get(), bytes::clearScreen);
   }
 }

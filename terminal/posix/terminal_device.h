@@ -30,7 +30,7 @@ private:
 // At the start it asks the terminal whether it speaks kitty's keyboard
 // protocol, with the terminal out of echo and line input until the answer
 // has come (200 ms at most; a later reply, up to a second after asking, is
-// still taken in by the first wait, which then waits for it too). Whatever
+// still kept from the keys by the first wait, which waits for it). Whatever
 // the user typed meanwhile is kept, in order: for the waits, and what the
 // first wait leaves goes to the standard input, input, when that is this
 // terminal.

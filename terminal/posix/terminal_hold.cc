@@ -4,22 +4,22 @@
 
 namespace terminal::posix {
 
-TerminalHold::TerminalHold(const FileDescriptor &tty) : taken_(tty && held::take(tty.get())) {}
+TerminalHold::TerminalHold(const FileDescriptor &tty) : active_(tty && held::begin(tty.get())) {}
 
 TerminalHold::~TerminalHold() {
-  if (taken_) {
+  if (active_) {
     held::letGo();
   }
 }
 
 void TerminalHold::speaksKeyboardProtocol() {
-  if (taken_) {
+  if (active_) {
     held::speaksKeyboardProtocol();
   }
 }
 
 RawInput TerminalHold::rawInput(signals::Reading reading) {
-  return {reading, taken_ && held::beginWait(reading)};
+  return {reading, active_ && held::beginWait(reading)};
 }
 
 } // namespace terminal::posix

@@ -7,15 +7,15 @@
 namespace terminal::posix {
 
 // The program's hold on its terminal for the whole run, the one owner of
-// the terminal's modes. Taking it waits until the program is in the
+// the terminal's modes. Making it waits until the program is in the
 // foreground (started with &, it stops until fg); a job that can never have
 // the terminal gets no hold, and the program then leaves the terminal
 // alone. While it is held, SIGINT, SIGTERM, SIGHUP and SIGQUIT put the
 // terminal back before they end the program, and SIGTSTP puts it back before
-// the program stops and takes its modes up again once the program is in the
-// foreground again; a signal that was ignored when the hold was taken stays
+// the program stops and sets its modes again once the program is in the
+// foreground again; a signal that was ignored when the hold was made stays
 // ignored. Letting go puts everything back. There is one hold at a time: a
-// second is not taken.
+// second is not active.
 class TerminalHold {
 public:
   explicit TerminalHold(const FileDescriptor &tty);
@@ -23,7 +23,7 @@ public:
   TerminalHold &operator=(const TerminalHold &) = delete;
   ~TerminalHold();
 
-  [[nodiscard]] bool taken() const { return taken_; }
+  [[nodiscard]] bool active() const { return active_; }
 
   // The terminal speaks kitty's keyboard protocol: the program's keyboard
   // mode is pushed for the rest of the run, and popped at its end.
@@ -33,7 +33,7 @@ public:
   RawInput rawInput(signals::Reading reading);
 
 private:
-  bool taken_ = false;
+  bool active_ = false;
 };
 
 } // namespace terminal::posix

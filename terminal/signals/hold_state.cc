@@ -20,21 +20,21 @@ void HoldState::want() {
 void HoldState::begin() {
   foregroundWanted_ = true;
   asked_ = Asked::nothing;
-  happen(Phase::takingUp);
+  happen(Phase::applying);
 }
 
 void HoldState::speaksKeyboardProtocol() {
   pushWanted_ = true;
   asked_ = Asked::push;
   want();
-  happen(Phase::takingUp);
+  happen(Phase::applying);
 }
 
 void HoldState::beginWait(Reading reading) {
   ++(reading == Reading::keys ? keyWaits_ : replyWaits_);
   asked_ = reading == Reading::keys ? Asked::keyWait : Asked::replyWait;
   want();
-  happen(Phase::takingUp);
+  happen(Phase::applying);
 }
 
 void HoldState::endWait(Reading reading) {
@@ -42,7 +42,7 @@ void HoldState::endWait(Reading reading) {
   waits = waits > 0 ? waits - 1 : 0;
   asked_ = Asked::nothing;
   want();
-  happen(Phase::takingUp);
+  happen(Phase::applying);
 }
 
 // What the present change asked for cannot be had: it is no longer wanted.
@@ -79,10 +79,10 @@ void HoldState::letGo() {
   pushWanted_ = false;
   asked_ = Asked::nothing;
   want();
-  happen(Phase::takingUp);
+  happen(Phase::applying);
 }
 
-Modes HoldState::target() const { return phase_ == Phase::takingUp ? wanted_ : Modes{}; }
+Modes HoldState::target() const { return phase_ == Phase::applying ? wanted_ : Modes{}; }
 
 // Out of the program's keys before the input mode changes, into them after,
 // so that between the waits Ctrl+C interrupts as the user expects.
@@ -108,7 +108,7 @@ std::optional<Action> HoldState::stepTowards(Modes target) const {
 
 std::optional<Action> HoldState::next() {
   pending_.reset();
-  if (ended_ || (failed_ && phase_ == Phase::takingUp)) {
+  if (ended_ || (failed_ && phase_ == Phase::applying)) {
     return std::nullopt; // until something else happens
   }
   if (refusalStoppedJob_) {
@@ -117,14 +117,14 @@ std::optional<Action> HoldState::next() {
     pending_ = Action::awaitContinue;
   } else {
     const Modes target = this->target();
-    const bool changing = onTerminal_ != target || (phase_ == Phase::takingUp && foregroundWanted_);
+    const bool changing = onTerminal_ != target || (phase_ == Phase::applying && foregroundWanted_);
     if (changing && !foreground_) {
       pending_ = Action::learnForeground;
     } else if (changing && *foreground_ && onTerminal_ != target) {
       pending_ = stepTowards(target);
-    } else if (changing && !*foreground_ && phase_ == Phase::takingUp) {
+    } else if (changing && !*foreground_ && phase_ == Phase::applying) {
       pending_ = Action::awaitForeground;
-    } else if (phase_ == Phase::takingUp) {
+    } else if (phase_ == Phase::applying) {
       foregroundWanted_ = false;
     } else {
       onTerminal_ = target; // from the background: what is on the terminal is the shell's to keep
@@ -171,7 +171,7 @@ void HoldState::reportStop(Action stop, Outcome outcome) {
     giveUp(); // an orphaned job: the terminal will never be the program's
   }
   if (stop != Action::awaitForeground) {
-    phase_ = Phase::takingUp;
+    phase_ = Phase::applying;
   }
 }
 
@@ -181,7 +181,7 @@ void HoldState::reportStep(Action step, Outcome outcome) {
     refusalStoppedJob_ = refusalStoppedJob_ || kind_ != JobKind::ordinary;
     return;
   }
-  if (outcome == Outcome::failed && phase_ == Phase::takingUp) {
+  if (outcome == Outcome::failed && phase_ == Phase::applying) {
     giveUp();
     return;
   }

@@ -61,7 +61,7 @@ enum class Outcome : std::uint8_t { done, refused, failed };
 // do, and is told how each went. The program's modes are set only once the
 // job is known to have the terminal, put back before a stop or an ending
 // only while it still has it (in the background the terminal is the
-// shell's), and taken up again after a stop; what of its job the program
+// shell's), and set again after a stop; what of its job the program
 // stopped is continued before it ends.
 class HoldState {
 public:
@@ -93,7 +93,7 @@ public:
   [[nodiscard]] JobKind kind() const { return kind_; }
 
 private:
-  enum class Phase : std::uint8_t { takingUp, stopping, awaitingContinue, ending };
+  enum class Phase : std::uint8_t { applying, stopping, awaitingContinue, ending };
 
   void happen(Phase phase);
   void want();
@@ -104,7 +104,7 @@ private:
   void reportStop(Action stop, Outcome outcome);
 
   JobKind kind_;
-  Phase phase_ = Phase::takingUp;
+  Phase phase_ = Phase::applying;
   Modes wanted_;
   Modes onTerminal_;
   int keyWaits_ = 0;

@@ -119,7 +119,7 @@ template <typename Happening> bool change(Happening happening) {
 
 } // namespace
 
-bool take(void *console) {
+bool begin(void *console) {
   const Locked locked;
   if (held) {
     return false;

@@ -10,9 +10,9 @@ namespace terminal::windows::held {
 // under one lock with it; an ending keeps the lock, so that nothing is
 // changed once it has put everything back.
 
-// Takes hold of the console's input and installs the control handler.
+// Holds the console's input from now on and installs the control handler.
 // False if a console is held already.
-bool take(void *console);
+bool begin(void *console);
 // Puts back everything of the program's and removes the handler.
 void letGo();
 

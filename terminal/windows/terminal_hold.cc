@@ -4,16 +4,16 @@
 
 namespace terminal::windows {
 
-TerminalHold::TerminalHold(const ConsoleHandle &input) : taken_(input && held::take(input.get())) {}
+TerminalHold::TerminalHold(const ConsoleHandle &input) : active_(input && held::begin(input.get())) {}
 
 TerminalHold::~TerminalHold() {
-  if (taken_) {
+  if (active_) {
     held::letGo();
   }
 }
 
 RawInput TerminalHold::rawInput(signals::Reading reading) {
-  return {reading, taken_ && held::beginWait(reading)};
+  return {reading, active_ && held::beginWait(reading)};
 }
 
 } // namespace terminal::windows

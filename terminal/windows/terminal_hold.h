@@ -11,7 +11,7 @@ namespace terminal::windows {
 // program (Ctrl+Break, Ctrl+C outside a wait, the console window closed,
 // logging off, shutting down) puts back the input mode a wait switched out
 // of before the program ends. Ctrl+C raised as an event during a wait is the
-// wait's key instead. There is one hold at a time: a second is not taken.
+// wait's key instead. There is one hold at a time: a second is not active.
 class TerminalHold {
 public:
   explicit TerminalHold(const ConsoleHandle &input);
@@ -19,14 +19,14 @@ public:
   TerminalHold &operator=(const TerminalHold &) = delete;
   ~TerminalHold();
 
-  [[nodiscard]] bool taken() const { return taken_; }
+  [[nodiscard]] bool active() const { return active_; }
 
   // Raw input for one wait, until restored; not active when the console
   // cannot be used.
   RawInput rawInput(signals::Reading reading);
 
 private:
-  bool taken_ = false;
+  bool active_ = false;
 };
 
 } // namespace terminal::windows
