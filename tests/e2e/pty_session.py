@@ -55,6 +55,7 @@ class Session:
         master, terminal = os.openpty()
         # Read before the program exists, so it cannot have changed the mode yet.
         self.initial_mode = termios.tcgetattr(terminal)
+        self.tty = os.ttyname(terminal)  # for another reader of the same terminal
         pid = os.fork()
         if pid == 0:
             try:
