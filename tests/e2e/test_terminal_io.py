@@ -11,7 +11,8 @@ import tempfile
 import time
 import unittest
 
-from dialogue_texts import CHAIR_PRICE, CHAIR_SHOWN, COLOUR, CONTINUE, DIMENSIONS, HEIGHT, LENGTH, MENU, QUANTITY, WIDTH, WRONG
+from dialogue_texts import (CHAIR_PRICE, CHAIR_SHOWN, COLOUR, CONTINUE, DIMENSIONS, HEIGHT, LENGTH, MENU, QUANTITY,
+                            WIDTH, WRONG)
 import system
 from pty_session import BINARY, CLEAR, POP, PUSH, QUERY
 from test_furniture import Case, cpu_seconds, dynamically_linked
@@ -83,11 +84,6 @@ class SecondReader:
         os.rename(self.told + ".new", self.told)  # whole, never half written
 
     @staticmethod
-    def go_on(s):
-        s.wait_until_stopped()
-        s.signal(signal.SIGCONT)
-
-    @staticmethod
     def take_byte(s):
         """Once the program has stopped: takes the byte it was about to
         read, then lets it go on."""
@@ -143,7 +139,6 @@ class TakenByAnotherReader(TerminalIO):
                 self.assertNotIn("x", s.screen[len(CLEAR + MENU):])
                 s.close()
 
-    @unittest.skipIf(os.environ.get("FURNITURE_RUNNER"), "a runner such as valgrind delivers stop signals itself")
     def test_the_wait_goes_on_after_a_stop_and_fg_and_the_next_key_ends_it(self):
         reader = SecondReader(self)
         s = self.start(env=reader.env, answers="xterm", job_control="foreground")
@@ -170,11 +165,16 @@ class TakenByAnotherReader(TerminalIO):
 class Descriptors(TerminalIO):
     @unittest.skipIf(os.environ.get("FURNITURE_RUNNER"), "limitation: a runner takes descriptors of its own")
     def test_a_terminal_on_the_last_descriptor_select_can_watch_takes_a_whole_order(self):
-        # 1020 descriptors inherited: the terminal opens on 1023. The one
-        # above it is always readable, and no wait may take it for the terminal.
+        # Descriptors 3 to 1022 inherited: the terminal opens on 1023, the
+        # last one select can watch. The one above it, inherited too, is
+        # always readable, and no wait may take it for the terminal.
+        hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+        limit = 2048 if hard == resource.RLIM_INFINITY else min(hard, 2048)
+        if limit <= 1024:
+            self.skipTest(f"limitation: no more than {hard} descriptors are allowed")
+
         def crowd_the_descriptors():
-            hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
-            resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 2048), hard))
+            resource.setrlimit(resource.RLIMIT_NOFILE, (limit, hard))
             os.dup2(os.open(os.devnull, os.O_RDONLY), 1024)
             for fd in range(3, 1023):
                 os.dup2(0, fd)
