@@ -273,6 +273,20 @@ class Session:
             self.pump()
             time.sleep(0.005)
 
+    def wait_until(self, condition, failure, timeout=20):
+        """Until `condition()` holds, taking in what the program writes
+        meanwhile; `failure` says what never happened."""
+        self._wait_until(condition, failure, timeout)
+
+    def wait_until_asleep_on_the_terminal(self, timeout=20):
+        """Until the program sleeps reading its terminal or waiting for it
+        to become readable, having taken in what was sent."""
+        tty, = [fd for fd, path in system.descriptors(self.program_pid).items() if path == "/dev/tty"]
+        self._wait_until(lambda: system.asleep_on(self.program_pid, tty), "never slept on its terminal", timeout)
+
+    def ended(self):
+        return self._gone()
+
     def hang_up(self):
         """Closes the terminal as a closed window or a dropped line does."""
         os.close(self.master)

@@ -32,12 +32,6 @@ def terminal_descriptors(pid):
 
 
 class TerminalIO(Case):
-    def wait_until_asleep_on_the_terminal(self, s):
-        """Until the program sleeps reading its terminal or waiting for it,
-        with everything sent so far taken in."""
-        tty, = terminal_descriptors(s.program_pid)
-        s._wait_until(lambda: system.asleep_on(s.program_pid, tty), "never slept on its terminal", 20)
-
     def whole_order(self, s):
         """A chair order from the first wait to the end, and the screen it leaves."""
         s.press(b"k")
@@ -77,8 +71,8 @@ class SecondReader:
         self.env = {"LD_PRELOAD": STOP_SHIM, "FURNITURE_STOP_FILE": self.told}
 
     def stop_at(self, point):
-        """"ready": once a wait has found the terminal readable; "read": once
-        a read of it has returned bytes."""
+        """"wait": right before a wait for the terminal with a time limit;
+        "ready": once a wait has found the terminal readable."""
         with open(self.told + ".new", "w") as file:
             file.write(point)
         os.rename(self.told + ".new", self.told)  # whole, never half written
@@ -115,8 +109,8 @@ class TakenByAnotherReader(TerminalIO):
         # Alt+x, its x taken: the Esc alone is the key once its delay is up.
         s = self.start(env=reader.env, answers="xterm")
         s.wait_for_mode(raw=True)
-        self.wait_until_asleep_on_the_terminal(s)
-        reader.stop_at("read")
+        s.wait_until_asleep_on_the_terminal()
+        reader.stop_at("wait")  # for what may follow the Esc
         s.type(b"\x1b")
         s.wait_until_stopped()
         reader.stop_at("ready")
@@ -143,17 +137,17 @@ class TakenByAnotherReader(TerminalIO):
         reader = SecondReader(self)
         s = self.start(env=reader.env, answers="xterm", job_control="foreground")
         s.wait_for_mode(raw=True)
-        self.wait_until_asleep_on_the_terminal(s)
+        s.wait_until_asleep_on_the_terminal()
         reader.stop_at("ready")
         s.type(b"k")
         self.assertEqual(reader.take_byte(s), b"k")
-        self.wait_until_asleep_on_the_terminal(s)
+        s.wait_until_asleep_on_the_terminal()
         s.signal(signal.SIGTSTP)
         s.wait_until_stopped()
         self.assert_mode_restored(s)
         s.fg()
         s.wait_for_mode(raw=True)
-        self.wait_until_asleep_on_the_terminal(s)
+        s.wait_until_asleep_on_the_terminal()
         self.assert_waiting(s)
         s.press(b"q")
         s.enter_line("3")
@@ -229,7 +223,7 @@ class SleepingWaits(TerminalIO):
                 s = self.start(answers=answers)
                 if typed:
                     s.wait_for_mode(raw=True)
-                    self.wait_until_asleep_on_the_terminal(s)
+                    s.wait_until_asleep_on_the_terminal()
                     s.type(typed)
                 else:
                     s.wait_for_question()
@@ -258,9 +252,9 @@ class KeyboardModesAtTheEnd(TerminalIO):
                 if late_report:
                     # Sent once the quiet spell has the terminal raw, else
                     # line input would echo it.
-                    s._wait_until(lambda: s.in_raw_mode() and PUSH + CLEAR in s.written or s._gone(),
-                                  "never took the terminal for the late reply", 20)
-                    if not s._gone():
+                    s.wait_until(lambda: s.in_raw_mode() and PUSH + CLEAR in s.written or s.ended(),
+                                 "never took the terminal for the late reply")
+                    if not s.ended():
                         s.type(POSITION)
                 self.assertEqual(s.wait_exit(), 1 << 8)
                 self.assert_errors(errors, system.failure_message(BINARY, "cannot write standard output",

@@ -1,11 +1,12 @@
 // Preloaded into the program by a test that plays a second reader of its
 // terminal: stops the program (SIGSTOP) at one exact point, once, so that the
-// test can take a byte from the terminal before the program goes on. The
-// point is what the file FURNITURE_STOP_FILE says when the program gets
-// there, and the file is removed as the program stops:
-//   ready   right after a wait (select, pselect, poll or ppoll) found a
-//           terminal readable, before the program reads it;
-//   read    right after a read of a terminal returned bytes.
+// test can send or take a byte before the program goes on. The point is what
+// the file FURNITURE_STOP_FILE says when the program gets there, and the file
+// is removed as the program stops:
+//   wait    right before a wait with a time limit (select, pselect, poll or
+//           ppoll) for a terminal to become readable;
+//   ready   right after such a wait, with or without a limit, found a
+//           terminal readable, before the program reads it.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -32,8 +33,8 @@ void stopIfTold(std::string_view point) {
     char told[16] = {};
     const ssize_t length = ::read(file, told, sizeof told);
     ::close(file);
-    if (length > 0 && std::string_view(told, static_cast<std::size_t>(length)) == point &&
-        ::unlink(path) == 0) {
+    const std::string_view asked(told, length > 0 ? static_cast<std::size_t>(length) : 0);
+    if (asked == point && ::unlink(path) == 0) {
       (void)::raise(SIGSTOP);
     }
   }
@@ -49,9 +50,10 @@ bool terminalIn(int count, const fd_set *set) {
   return false;
 }
 
-bool terminalIn(const pollfd *fds, nfds_t count) {
+// A terminal among the descriptors watched for reading, or found readable.
+bool terminalIn(const pollfd *fds, nfds_t count, short pollfd::*events) {
   for (nfds_t index = 0; index < count; ++index) {
-    if ((fds[index].revents & POLLIN) != 0 && ::isatty(fds[index].fd) == 1) {
+    if ((fds[index].*events & POLLIN) != 0 && ::isatty(fds[index].fd) == 1) {
       return true;
     }
   }
@@ -63,6 +65,9 @@ bool terminalIn(const pollfd *fds, nfds_t count) {
 extern "C" int select(int count, fd_set *reading, fd_set *writing, fd_set *failing, timeval *limit) {
   using Select = int (*)(int, fd_set *, fd_set *, fd_set *, timeval *);
   static const auto call = real<Select>("select");
+  if (limit != nullptr && terminalIn(count, reading)) {
+    stopIfTold("wait");
+  }
   const int ready = call(count, reading, writing, failing, limit);
   if (ready > 0 && terminalIn(count, reading)) {
     stopIfTold("ready");
@@ -74,6 +79,9 @@ extern "C" int pselect(int count, fd_set *reading, fd_set *writing, fd_set *fail
                        const sigset_t *mask) {
   using PSelect = int (*)(int, fd_set *, fd_set *, fd_set *, const timespec *, const sigset_t *);
   static const auto call = real<PSelect>("pselect");
+  if (limit != nullptr && terminalIn(count, reading)) {
+    stopIfTold("wait");
+  }
   const int ready = call(count, reading, writing, failing, limit, mask);
   if (ready > 0 && terminalIn(count, reading)) {
     stopIfTold("ready");
@@ -84,8 +92,11 @@ extern "C" int pselect(int count, fd_set *reading, fd_set *writing, fd_set *fail
 extern "C" int poll(pollfd *fds, nfds_t count, int limit) {
   using Poll = int (*)(pollfd *, nfds_t, int);
   static const auto call = real<Poll>("poll");
+  if (limit >= 0 && terminalIn(fds, count, &pollfd::events)) {
+    stopIfTold("wait");
+  }
   const int ready = call(fds, count, limit);
-  if (ready > 0 && terminalIn(fds, count)) {
+  if (ready > 0 && terminalIn(fds, count, &pollfd::revents)) {
     stopIfTold("ready");
   }
   return ready;
@@ -94,19 +105,12 @@ extern "C" int poll(pollfd *fds, nfds_t count, int limit) {
 extern "C" int ppoll(pollfd *fds, nfds_t count, const timespec *limit, const sigset_t *mask) {
   using PPoll = int (*)(pollfd *, nfds_t, const timespec *, const sigset_t *);
   static const auto call = real<PPoll>("ppoll");
+  if (limit != nullptr && terminalIn(fds, count, &pollfd::events)) {
+    stopIfTold("wait");
+  }
   const int ready = call(fds, count, limit, mask);
-  if (ready > 0 && terminalIn(fds, count)) {
+  if (ready > 0 && terminalIn(fds, count, &pollfd::revents)) {
     stopIfTold("ready");
   }
   return ready;
-}
-
-extern "C" ssize_t read(int fd, void *buffer, size_t size) {
-  using Read = ssize_t (*)(int, void *, size_t);
-  static const auto call = real<Read>("read");
-  const ssize_t got = call(fd, buffer, size);
-  if (got > 0 && ::isatty(fd) == 1) {
-    stopIfTold("read");
-  }
-  return got;
 }
