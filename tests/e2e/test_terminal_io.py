@@ -121,10 +121,10 @@ class TakenByAnotherReader(TerminalIO):
         return s
 
     def test_the_wait_still_ends_when_its_time_is_up(self):
-        for name, taken in [("while_it_asks", self.while_it_asks), ("after_an_esc", self.after_an_esc)]:
+        for name, taken in [("a_reply_while_it_asks", self.while_it_asks), ("after_an_esc", self.after_an_esc)]:
             with self.subTest(name):
                 s = taken(SecondReader(self))
-                if name == "while_it_asks":
+                if taken == self.while_it_asks:
                     self.assert_waiting(s)
                     s.press(b"k")
                 s.enter_line("3")
@@ -133,7 +133,12 @@ class TakenByAnotherReader(TerminalIO):
                 self.assertNotIn("x", s.screen[len(CLEAR + MENU):])
                 s.close()
 
+
+
+class StoppedAfterAnotherReader(TerminalIO):
     def test_the_wait_goes_on_after_a_stop_and_fg_and_the_next_key_ends_it(self):
+        # Another reader takes the key that woke the wait, so the program is
+        # still waiting for one when it is stopped and brought back.
         reader = SecondReader(self)
         s = self.start(env=reader.env, answers="xterm", job_control="foreground")
         s.wait_for_mode(raw=True)
