@@ -71,6 +71,23 @@ def suspended(pid):
     return call is not None and call[0] == "rt_sigsuspend"
 
 
+def state(pid):
+    """A process's state letter: R running, S asleep, T stopped..."""
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0]
+
+
+def descriptors(pid):
+    """A process's open descriptors, each with what it leads to."""
+    folder = f"/proc/{pid}/fd"
+    return {int(fd): os.readlink(os.path.join(folder, fd)) for fd in os.listdir(folder)}
+
+
+def asleep_on(pid, descriptor):
+    """Asleep reading a descriptor, or waiting for it to become readable."""
+    return reading(pid, descriptor) or descriptor in watched_for_reading(pid)
+
+
 def watched_for_reading(pid):
     """The descriptors that a process asleep in a select or a poll waits to
     become readable, read from its memory; empty when it is in no such wait."""

@@ -55,6 +55,7 @@ class Session:
         master, terminal = os.openpty()
         # Read before the program exists, so it cannot have changed the mode yet.
         self.initial_mode = termios.tcgetattr(terminal)
+        self.tty = os.ttyname(terminal)  # for another reader of the same terminal
         pid = os.fork()
         if pid == 0:
             try:
@@ -271,6 +272,20 @@ class Session:
                 raise AssertionError("the program " + failure)
             self.pump()
             time.sleep(0.005)
+
+    def wait_until(self, condition, failure, timeout=20):
+        """Until `condition()` holds, taking in what the program writes
+        meanwhile; `failure` says what never happened."""
+        self._wait_until(condition, failure, timeout)
+
+    def wait_until_asleep_on_the_terminal(self, timeout=20):
+        """Until the program sleeps reading its terminal or waiting for it
+        to become readable, having taken in what was sent."""
+        tty, = [fd for fd, path in system.descriptors(self.program_pid).items() if path == "/dev/tty"]
+        self._wait_until(lambda: system.asleep_on(self.program_pid, tty), "never slept on its terminal", timeout)
+
+    def ended(self):
+        return self._gone()
 
     def hang_up(self):
         """Closes the terminal as a closed window or a dropped line does."""
