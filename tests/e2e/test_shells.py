@@ -42,6 +42,7 @@ SHELLS = {
 END_STOPPED_JOB = {"dash": "kill %1; kill -CONT %1", "fish": "kill (jobs -p %1); kill -CONT (jobs -p %1)"}
 STTY = re.compile(rb"[\r\n]([0-9a-f]+(?::[0-9a-f]+){20,})\r\n")
 CTRL_Z = b"\x1a"
+CLEAR = b"\x1b[2J"  # written once the program's questions to the terminal are over
 UNSHARE = ["unshare", "-Urpf", "--mount-proc"]
 ENTER = b"\r"
 
@@ -80,6 +81,9 @@ class Shell:
         self.out = b""
         self.seen = 0
         self.program = None
+        self.typed_at = 0  # where the output stood when the last command line was typed
+        self.started_at = 0  # and when the one that started the program was
+        self.job_group = None
         self.expect(PROMPT)
 
     def _read(self, timeout):
@@ -104,6 +108,7 @@ class Shell:
 
     def command(self, line):
         """Types a command line at the prompt."""
+        self.typed_at = len(self.out)
         self.type(line.encode() + ENTER)
 
     def stty(self):
@@ -158,6 +163,8 @@ class Shell:
             return False
 
         _poll(found, "the program's start")
+        self.started_at = self.typed_at
+        self.job_group = os.getpgid(self.program)  # to follow its job once it has gone
 
     def _state(self):
         try:
@@ -180,12 +187,29 @@ class Shell:
               "a read of the program's in the foreground")
 
     def wait_until_waiting(self):
-        """Until a wait of the program's watches the terminal in raw input."""
-        _poll(lambda: self._state() != "T" and system.watched_for_reading(self.program) and self.in_foreground()
-              and not self.mode()[3] & termios.ICANON, "a wait of the program's in the foreground")
+        """Until a wait of the program's watches the terminal in raw input.
+        Its questions at the start are raw input watched too, and no wait:
+        the screen it clears once they are over tells them apart."""
+        def waiting():
+            self._read(0)
+            return (CLEAR in self.out[self.started_at:] and self._state() != "T"
+                    and system.watched_for_reading(self.program) and self.in_foreground()
+                    and not self.mode()[3] & termios.ICANON)
+
+        _poll(waiting, "a wait of the program's in the foreground")
 
     def wait_until_gone(self):
         _poll(lambda: self._state() in ("gone", "Z"), "the program's end")  # Z: ended, its parent not told yet
+
+    def wait_until_job_over(self):
+        """Until every process of the program's job has ended and the shell
+        has been told (none is left, not even a zombie), as when the shell
+        reports the job done; the failure names what is left, and its states."""
+        deadline = time.monotonic() + 20
+        while left := system.process_group(self.job_group):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the job never ended; left of it: {left}")
+            self._read(0.01)
 
     def close(self):
         for pid in (self.program, self.pid):
