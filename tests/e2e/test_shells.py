@@ -26,6 +26,7 @@ import system
 from dialogue_texts import CONTINUE, MENU, WRONG
 from pty_session import BINARY, COMMAND
 from real_terminal import _poll
+from test_furniture import dynamically_linked
 
 PROMPT = "furniture-test> "
 # Each shell with no start-up files of the user's, and a known prompt.
@@ -57,8 +58,9 @@ def as_stty(mode):
 class Shell:
     """One interactive shell leading the session on a fresh pseudo-terminal."""
 
-    def __init__(self, name, home):
+    def __init__(self, name, home, options=()):
         argv, self.status_command = SHELLS[name]
+        argv = argv[:1] + list(options) + argv[1:]  # e.g. bash's --posix, which must come first
         rc = os.path.join(home, "rc")
         with open(rc, "w") as file:
             file.write(f"PS1='{PROMPT}'\n")
@@ -373,6 +375,103 @@ class InShell(unittest.TestCase):
         self.bg_then_fg()
         self.press_at_the_wait()
         self.finish()
+
+
+class BashPosix(unittest.TestCase):
+    """Under `bash --posix`, whose job reports name the signal that stopped
+    a job, the program stopped by a signal no handler sees (SIGSTOP) at the
+    end of a wait and sent on with bg: it stops again only where it next
+    needs the terminal, and takes up the mode the user has set meanwhile."""
+
+    def setUp(self):
+        if not dynamically_linked(BINARY) or os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: the stop is made by a library preloaded into the program itself")
+        self.home = tempfile.mkdtemp(prefix="furniture-shell-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        self.order = os.path.join(self.home, "order")
+        os.mkfifo(self.order)
+
+    def start(self, input_from_the_terminal, before):
+        """A fresh bash --posix running the program, which stops itself with
+        SIGSTOP at the first wait's switch back to line input, right before
+        it or right after it; the key that ends that wait is pressed."""
+        shell = Shell("bash", self.home, options=["--posix"])
+        self.addCleanup(shell.close)
+        environment = (f"LD_PRELOAD={os.environ['FURNITURE_STOP_SHIM']} FURNITURE_STOP_AT_LINE_INPUT=2 "
+                       f"FURNITURE_STOP_SIGNAL={int(signal.SIGSTOP)} FURNITURE_STOP_BEFORE={int(before)}")
+        shell.command(f"env {environment} {' '.join(COMMAND)}" + ("" if input_from_the_terminal else f" <{self.order}"))
+        shell.find_program()
+        shell.wait_until_waiting()
+        shell.type(b"k")
+        shell.wait_until_stopped()
+        shell.expect("Stopped(SIGSTOP)")
+        shell.expect(PROMPT)
+        return shell
+
+    @staticmethod
+    def stopped_by(shell):
+        """The signal that stopped the job, as `jobs` names it, once the job is stopped."""
+        shell.wait_until_stopped()
+        found = None
+
+        def reported():
+            nonlocal found
+            mark = len(shell.out)
+            shell.command("jobs; echo listed")
+            shell.expect("\nlisted")
+            shell.expect(PROMPT)
+            found = re.search(rb"Stopped\((\w+)\)", shell.out[mark:])
+            return found
+
+        _poll(reported, "the job reported stopped")
+        return found.group(1).decode()
+
+    def test_stopped_at_the_end_of_a_wait_then_bg_it_stops_where_it_next_needs_the_terminal(self):
+        # With its input the terminal, its next need is the read of the
+        # choice (SIGTTIN); with its input a FIFO, the next wait's (SIGTTIN
+        # too: a wait in the background must not take the mode the shell has
+        # then for the one to put back). Stopped before line input is back,
+        # that switch is its next need, refused from the background (SIGTTOU).
+        # The mode set at the prompt meanwhile is the one it reads lines in
+        # after fg, once line input is its own again.
+        for name, from_terminal, before, stop in [
+                ("input_from_the_terminal_stopped_after_line_input_is_back", True, False, "SIGTTIN"),
+                ("input_from_a_fifo_stopped_after_line_input_is_back", False, False, "SIGTTIN"),
+                ("input_from_a_fifo_stopped_before_line_input_is_back", False, True, "SIGTTOU")]:
+            with self.subTest(name):
+                order = os.open(self.order, os.O_RDWR)  # a writer the whole run: no end of input
+                self.addCleanup(os.close, order)
+                shell = self.start(from_terminal, before)
+                if not from_terminal:
+                    os.write(order, b"3\n")
+                shell.command("bg")
+                shell.expect(PROMPT)
+                self.assertEqual(self.stopped_by(shell), stop)
+                shell.command("stty -echo")
+                shell.expect(PROMPT)
+                users_mode = shell.stty()
+                shell.command("fg")
+                if from_terminal:
+                    shell.wait_until_reading()
+                    self.assertEqual(as_stty(shell.mode()), users_mode)
+                    shell.type(b"3" + ENTER)
+                # From a FIFO the choice may have been read in the background already.
+                _poll(lambda: shell._read(0) or WRONG.lstrip("\n").encode() in shell.out[shell.started_at:],
+                      "the answer to the choice")
+                shell.wait_until_waiting()
+                shell.type(b"k")
+                shell.expect(CONTINUE.replace("\n", "\r\n"))
+                if from_terminal:
+                    shell.wait_until_reading()
+                    shell.type(b"no" + ENTER)
+                else:
+                    _poll(lambda: system.reading(shell.program, 0), "the program reading its FIFO")
+                    if not before:  # stopped before, it puts back the mode from before the wait
+                        self.assertEqual(as_stty(shell.mode()), users_mode)
+                    os.write(order, b"no\n")
+                shell.wait_until_gone()
+                shell.expect(PROMPT)
+                self.assertEqual(shell.status(), 0)
 
 
 for _name in SHELLS:
