@@ -9,6 +9,7 @@ program must read its lines in the mode the shell gives commands (what
 `stty -g` prints at the prompt), wait for keys in raw input only while it is
 in the foreground, and leave the shell's mode as it found it."""
 
+import ctypes
 import errno
 import fcntl
 import os
@@ -46,6 +47,7 @@ CTRL_Z = b"\x1a"
 CLEAR = b"\x1b[2J"  # written once the program's questions to the terminal are over
 UNSHARE = ["unshare", "-Urpf", "--mount-proc"]
 ENTER = b"\r"
+PR_SET_CHILD_SUBREAPER = 36
 
 
 def as_stty(mode):
@@ -472,6 +474,53 @@ class BashPosix(unittest.TestCase):
                 shell.wait_until_gone()
                 shell.expect(PROMPT)
                 self.assertEqual(shell.status(), 0)
+
+
+class ShellGoneMidWait(unittest.TestCase):
+    """The program as a job of a job-control shell (dash with `set -m`) that
+    is itself a job of bash's, and is killed while the program begins a wait."""
+
+    def setUp(self):
+        if not dynamically_linked(BINARY) or os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: the program is held by a library preloaded into it")
+        if not shutil.which("dash"):
+            self.skipTest("dash is not installed")
+        self.home = tempfile.mkdtemp(prefix="furniture-shell-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        # The program's parent gone, it is this process's to wait for.
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.assertEqual(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0)
+        self.addCleanup(libc.prctl, PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0)
+
+    def test_orphaned_between_the_foreground_check_and_the_mode_change_it_ends_with_status_1(self):
+        # Its shell gone, bash takes the terminal back, and the job is an
+        # orphaned one in the background, which no shell will bring back: the
+        # wait's raw input is refused (EIO), and so is the read after it.
+        held = os.path.join(self.home, "held")
+        os.mkfifo(held)
+        shell = Shell("bash", self.home)
+        self.addCleanup(shell.close)
+        line_mode = shell.stty()
+        environment = (f"LD_PRELOAD={os.environ['FURNITURE_PAUSE_SHIM']} FURNITURE_PAUSE_FIFO={held} "
+                       "FURNITURE_PAUSE_AT_RAW_INPUT=2")  # the first is the questions'
+        shell.command(f"dash -c 'set -m; env {environment} {' '.join(COMMAND)}; :'")
+        shell.find_program()
+        with open(f"/proc/{shell.program}/stat") as stat:
+            job_shell = int(stat.read().rsplit(")", 1)[1].split()[1])
+        release = os.open(held, os.O_WRONLY)  # once the program is held, its wait checked in the foreground
+        self.assertTrue(shell.in_foreground())
+        os.kill(job_shell, signal.SIGKILL)
+        _poll(lambda: not shell.in_foreground(), "bash taking the terminal back")
+        os.close(release)
+        status = _poll(lambda: os.waitpid(shell.program, os.WNOHANG)[1] if shell._state() == "Z" else None,
+                       "the program's end")
+        self.assertEqual(os.waitstatus_to_exitcode(status), 1)
+        shell.expect(b"furniture: ")
+        start = shell.seen - len(b"furniture: ")
+        shell.expect(b"\r\n")
+        said = shell.out[start:shell.seen].decode().replace("\r\n", "\n")
+        self.assertRegex(said, system.failure_message(BINARY, "cannot read standard input", errno.EIO))
+        self.assertEqual(shell.stty(), line_mode)
 
 
 for _name in SHELLS:
