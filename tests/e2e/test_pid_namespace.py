@@ -17,6 +17,7 @@ import system
 from dialogue_texts import CONTINUE, MENU, WRONG
 from pty_session import BINARY, COMMAND
 from real_terminal import _poll
+from test_furniture import dynamically_linked
 from test_shells import CTRL_Z, ENTER, PROMPT, UNSHARE, Shell
 
 RUNNER_NOTE = "limitation: under a runner /proc shows the runner's signals, not the program's"
@@ -164,6 +165,53 @@ class PidNamespace(unittest.TestCase):
                 shell.command("jobs; echo done")
                 shell.expect(report)
                 shell.expect("\ndone")
+
+    def test_continued_before_it_has_stopped_the_rest_of_its_job_it_goes_on(self):
+        # A SIGTSTP to the job stops the rest of it at once, and the shell
+        # sees the job stopped; the program, which its own SIGTSTP cannot
+        # stop, puts the terminal back and only then stops the others
+        # itself. A fg or a kill %1 typed in between continues the job first:
+        # the stop that comes after it must not be made, or must be undone.
+        if not dynamically_linked(BINARY) or os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: the program is held by a library preloaded into it")
+        held = os.path.join(self.home, "held")
+        os.mkfifo(held)
+        environment = (f"LD_PRELOAD={os.environ['FURNITURE_PAUSE_SHIM']} FURNITURE_PAUSE_FIFO={held} "
+                       "FURNITURE_PAUSE_AT_JOB_STOP=1")
+        for continuing in ["fg", "kill %1"]:
+            with self.subTest(continuing):
+                self.shell = Shell("bash", self.home)
+                self.addCleanup(self.shell.close)
+                self.shell.command(f"env {environment} " + " ".join(UNSHARE + COMMAND))
+                self.shell.find_program()
+                self.shell.wait_until_waiting()
+                os.killpg(self.shell.job_group, signal.SIGTSTP)
+                self.shell.expect("Stopped")
+                self.shell.expect(PROMPT)
+                release = _poll(lambda: self.open_to_release(held), "the program about to stop the rest of its job")
+                self.shell.command(continuing)
+                leader = self.shell.job_group
+                _poll(lambda: system.process_group(leader).get(leader, ("", "gone"))[1] != "T"
+                      and (continuing != "fg" or self.shell.in_foreground()), "the job continued")
+                os.close(release)
+                if continuing == "fg":
+                    self.shell.wait_until_waiting()
+                    self.wrong_number_then_no()
+                else:
+                    self.shell.wait_until_gone()
+                    self.shell.wait_until_job_over()
+                    self.shell.command("jobs; echo done")
+                    self.shell.expect("Exit 143")
+
+    @staticmethod
+    def open_to_release(held):
+        """The FIFO that holds the program, opened to write once the program holds it open to read."""
+        try:
+            return os.open(held, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError as error:
+            if error.errno == errno.ENXIO:  # no reader yet
+                return None
+            raise
 
     @staticmethod
     def wait_until_settled_in_the_background(shell):

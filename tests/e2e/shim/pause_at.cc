@@ -6,9 +6,12 @@
 // of the terminal from line input to raw input (FURNITURE_PAUSE_AT_RAW_INPUT=N),
 // or right after its Nth tcgetpgrp that answered 0, as it does where the
 // foreground job lies outside the program's PID namespace
-// (FURNITURE_PAUSE_AFTER_NO_FOREGROUND=N).
+// (FURNITURE_PAUSE_AFTER_NO_FOREGROUND=N), or right before the Nth stop
+// signal it sends its own job, as the first process of such a namespace
+// does for the stops that cannot stop it (FURNITURE_PAUSE_AT_JOB_STOP=N).
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -63,3 +66,24 @@ extern "C" pid_t tcgetpgrp(int fd) {
   }
   return foreground;
 }
+
+namespace {
+
+bool stopsTheJob(pid_t pid, int signal) {
+  const bool stop = signal == SIGSTOP || signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU;
+  return stop && (pid == 0 || pid == -getpgrp());
+}
+
+} // namespace
+
+extern "C" int kill(pid_t pid, int signal) {
+  using Send = int (*)(pid_t, int);
+  static const auto real = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "kill"));
+  static int left = countFromEnvironment("FURNITURE_PAUSE_AT_JOB_STOP");
+  if (stopsTheJob(pid, signal) && reached(left)) {
+    holdUntilReleased();
+  }
+  return real(pid, signal);
+}
+
+extern "C" int killpg(pid_t group, int signal) { return kill(-group, signal); }
