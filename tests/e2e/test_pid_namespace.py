@@ -135,6 +135,8 @@ class PidNamespace(unittest.TestCase):
         # own account: a mode set there is refused with SIGTTOU to the whole
         # job, and a namespace's first process stops the others itself. Ended
         # there, it leaves nothing stopped: the job ends, and the shell says how.
+        if os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: under a runner the program's own stops are the runner's, seen otherwise")
         pipeline = "sh -c '" + " ".join(COMMAND) + " | cat'"  # the program not the first process
         for name, job, stop, ending, report in [
             ("its_first_process_sigtstp_then_sigterm_to_it", " ".join(COMMAND), signal.SIGTSTP, None, "Exit 143"),
@@ -264,6 +266,10 @@ class PidNamespace(unittest.TestCase):
                 stop()
                 self.shell.expect("Stopped")
                 self.shell.expect(PROMPT)
+                # The shell sees the job stopped once unshare is; woken from its
+                # read by the signal and not run yet, the program may still take
+                # a line typed now.
+                _poll(lambda: system.suspended(self.shell.program), "the program waiting as if stopped (sigsuspend)")
                 self.assertEqual(self.shell.stty(), self.line_mode)
                 self.shell.command("fg")
                 self.wrong_number_then_no(at_the_wait=False)
