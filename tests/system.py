@@ -65,6 +65,23 @@ def writing(pid, descriptor):
     return call is not None and call[0] == "write" and call[1][0] == descriptor
 
 
+def process_group(group):
+    """The processes of a process group, each pid with its name and state
+    (T stopped, Z ended and not yet waited for)."""
+    members = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    line = stat.read()
+            except OSError:  # gone meanwhile
+                continue
+            name, fields = line[line.index("(") + 1:line.rindex(")")], line[line.rindex(")") + 2:].split()
+            if int(fields[2]) == group:
+                members[int(entry)] = (name, fields[0])
+    return members
+
+
 def suspended(pid):
     """Asleep until a signal comes (sigsuspend)."""
     call = blocked_call(pid)

@@ -1118,6 +1118,31 @@ class JobControl(Case):
         s.enter_line("no")
         self.assertEqual(s.wait_exit(), 0)
 
+    def test_hung_up_as_it_learns_whether_it_may_take_a_terminal_that_cannot_say_it_ends_with_status_1(self):
+        # As the first process of a PID namespace of its own, its job's
+        # foreground lies outside, and tcgetpgrp answers 0: the terminal's mode
+        # is asked then. Hung up right there, nothing is left to keep from
+        # anyone: it goes on, and its first write fails.
+        if not dynamically_linked(BINARY):
+            self.skipTest("limitation: a static program takes no preloaded library")
+        unshare = ["unshare", "-Urpf", "--mount-proc"]
+        if subprocess.run(unshare + ["true"], capture_output=True).returncode != 0:
+            self.skipTest("unshare cannot make a user and PID namespace here")
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        held = os.path.join(folder, "held")
+        os.mkfifo(held)
+        s = self.start(job_control="foreground", command=unshare + COMMAND,
+                       prepare=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN),
+                       env={"LD_PRELOAD": os.environ["FURNITURE_PAUSE_SHIM"], "FURNITURE_PAUSE_FIFO": held,
+                            "FURNITURE_PAUSE_AFTER_NO_FOREGROUND": "1"})
+        release = os.open(held, os.O_WRONLY)  # once tcgetpgrp has answered 0
+        s.hang_up()
+        os.close(release)
+        status = s.wait_exit(timeout=20)
+        self.assertTrue(os.WIFEXITED(status), status)
+        self.assertEqual(os.WEXITSTATUS(status), 1)
+
     @staticmethod
     def ctrl_z_at_the_read_then_fg(s):
         s.wait_until_reading_input()

@@ -17,6 +17,7 @@ import system
 from dialogue_texts import CONTINUE, MENU, WRONG
 from pty_session import BINARY, COMMAND
 from real_terminal import _poll
+from test_furniture import dynamically_linked
 from test_shells import CTRL_Z, ENTER, PROMPT, UNSHARE, Shell
 
 RUNNER_NOTE = "limitation: under a runner /proc shows the runner's signals, not the program's"
@@ -78,6 +79,7 @@ class PidNamespace(unittest.TestCase):
         self.start_in_the_background()
         self.shell.command("kill %1")
         self.shell.wait_until_gone()
+        self.shell.wait_until_job_over()  # unshare too, continued by bash only after the SIGTERM
         self.shell.expect(PROMPT)
         self.shell.command("jobs; echo done")
         self.shell.expect("Exit 143")  # as ended by SIGTERM, its first process's own way
@@ -103,6 +105,9 @@ class PidNamespace(unittest.TestCase):
         os.killpg(os.getpgid(self.shell.program), signal.SIGSTOP)
         self.shell.expect("Stopped")
         self.shell.expect(PROMPT)
+        # The shell sees the job stopped once unshare is; woken by the signal
+        # and not stopped yet, the program may still take a line typed now.
+        self.shell.wait_until_stopped()
         self.shell.command("bg")
         self.shell.expect(PROMPT)
 
@@ -118,11 +123,118 @@ class PidNamespace(unittest.TestCase):
         _poll(lambda: self.shell._state() == "S", "the program asleep in the background")
         self.shell.command("kill %1")
         self.shell.wait_until_gone()
+        self.shell.wait_until_job_over()
         self.shell.command("jobs; echo done")
         self.shell.expect("Exit 143")
         self.shell.expect("done")
         self.shell.expect(PROMPT)
         self.assertEqual(self.shell.stty(), self.line_mode)
+
+    def test_stopped_at_a_wait_sent_on_with_bg_then_ended_nothing_of_its_job_stays_stopped(self):
+        # In the background the program may stop the rest of its job on its
+        # own account: a mode set there is refused with SIGTTOU to the whole
+        # job, and a namespace's first process stops the others itself. Ended
+        # there, it leaves nothing stopped: the job ends, and the shell says how.
+        if os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: under a runner the program's own stops are the runner's, seen otherwise")
+        pipeline = "sh -c '" + " ".join(COMMAND) + " | cat'"  # the program not the first process
+        for name, job, stop, ending, report in [
+            ("its_first_process_sigtstp_then_sigterm_to_it", " ".join(COMMAND), signal.SIGTSTP, None, "Exit 143"),
+            ("in_a_pipeline_sigstop_then_sigterm_to_it", pipeline, signal.SIGSTOP, None, "Done"),
+            ("in_a_pipeline_sigtstp_then_kill_%1", pipeline, signal.SIGTSTP, "kill %1", "Exit 143"),
+        ]:
+            with self.subTest(name):
+                shell = Shell("bash", self.home)
+                self.addCleanup(shell.close)
+                shell.command(" ".join(UNSHARE) + " " + job)
+                shell.find_program()
+                shell.wait_until_waiting()
+                os.killpg(shell.job_group, stop)
+                shell.expect("Stopped")
+                shell.expect(PROMPT)
+                _poll(lambda: shell._state() == "T" or system.suspended(shell.program), "the program's stop")
+                shell.command("bg")
+                shell.expect(PROMPT)
+                if self.wait_until_settled_in_the_background(shell) == "stopped" and ending:
+                    # kill %1 continues a job only once the shell has seen it stopped.
+                    _poll(lambda: self.jobs_say(shell, "Stopped"), "the shell seeing the job stopped again")
+                if ending:
+                    shell.command(ending)
+                else:
+                    os.kill(shell.program, signal.SIGTERM)
+                shell.wait_until_gone()
+                shell.wait_until_job_over()
+                shell.command("jobs; echo done")
+                shell.expect(report)
+                shell.expect("\ndone")
+
+    def test_continued_before_it_has_stopped_the_rest_of_its_job_it_goes_on(self):
+        # A SIGTSTP to the job stops the rest of it at once, and the shell
+        # sees the job stopped; the program, which its own SIGTSTP cannot
+        # stop, puts the terminal back and only then stops the others
+        # itself. A fg or a kill %1 typed in between continues the job first:
+        # the stop that comes after it must not be made, or must be undone.
+        if not dynamically_linked(BINARY) or os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: the program is held by a library preloaded into it")
+        held = os.path.join(self.home, "held")
+        os.mkfifo(held)
+        environment = (f"LD_PRELOAD={os.environ['FURNITURE_PAUSE_SHIM']} FURNITURE_PAUSE_FIFO={held} "
+                       "FURNITURE_PAUSE_AT_JOB_STOP=1")
+        for continuing in ["fg", "kill %1"]:
+            with self.subTest(continuing):
+                self.shell = Shell("bash", self.home)
+                self.addCleanup(self.shell.close)
+                self.shell.command(f"env {environment} " + " ".join(UNSHARE + COMMAND))
+                self.shell.find_program()
+                self.shell.wait_until_waiting()
+                os.killpg(self.shell.job_group, signal.SIGTSTP)
+                self.shell.expect("Stopped")
+                self.shell.expect(PROMPT)
+                release = _poll(lambda: self.open_to_release(held), "the program about to stop the rest of its job")
+                self.shell.command(continuing)
+                leader = self.shell.job_group
+                _poll(lambda: system.process_group(leader).get(leader, ("", "gone"))[1] != "T"
+                      and (continuing != "fg" or self.shell.in_foreground()), "the job continued")
+                os.close(release)
+                if continuing == "fg":
+                    self.shell.wait_until_waiting()
+                    self.wrong_number_then_no()
+                else:
+                    self.shell.wait_until_gone()
+                    self.shell.wait_until_job_over()
+                    self.shell.command("jobs; echo done")
+                    self.shell.expect("Exit 143")
+
+    @staticmethod
+    def open_to_release(held):
+        """The FIFO that holds the program, opened to write once the program holds it open to read."""
+        try:
+            return os.open(held, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError as error:
+            if error.errno == errno.ENXIO:  # no reader yet
+                return None
+            raise
+
+    @staticmethod
+    def wait_until_settled_in_the_background(shell):
+        """After bg: until the program waits for a key there, or its job has
+        been stopped again (bg first continues every process of the job)."""
+        def settled():
+            if shell._state() == "S" and system.watched_for_reading(shell.program):
+                return "waiting"
+            leader = system.process_group(shell.job_group).get(shell.job_group, ("", "gone"))[1]
+            return leader == "T" and (shell._state() == "T" or system.suspended(shell.program)) and "stopped"
+
+        return _poll(settled, "the program settled in the background")
+
+    @staticmethod
+    def jobs_say(shell, state):
+        """Whether `jobs` shows the job so."""
+        mark = len(shell.out)
+        shell.command("jobs; echo listed")
+        shell.expect("\nlisted")
+        shell.expect(PROMPT)
+        return state.encode() in shell.out[mark:]
 
     def test_stopped_by_sigstop_at_a_read_then_bg_it_sleeps_as_if_stopped_until_fg(self):
         # Read from the background, the terminal stops the rest of the job
@@ -154,6 +266,10 @@ class PidNamespace(unittest.TestCase):
                 stop()
                 self.shell.expect("Stopped")
                 self.shell.expect(PROMPT)
+                # The shell sees the job stopped once unshare is; woken from its
+                # read by the signal and not run yet, the program may still take
+                # a line typed now.
+                _poll(lambda: system.suspended(self.shell.program), "the program waiting as if stopped (sigsuspend)")
                 self.assertEqual(self.shell.stty(), self.line_mode)
                 self.shell.command("fg")
                 self.wrong_number_then_no(at_the_wait=False)

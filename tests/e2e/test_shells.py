@@ -9,6 +9,7 @@ program must read its lines in the mode the shell gives commands (what
 `stty -g` prints at the prompt), wait for keys in raw input only while it is
 in the foreground, and leave the shell's mode as it found it."""
 
+import ctypes
 import errno
 import fcntl
 import os
@@ -26,6 +27,7 @@ import system
 from dialogue_texts import CONTINUE, MENU, WRONG
 from pty_session import BINARY, COMMAND
 from real_terminal import _poll
+from test_furniture import dynamically_linked
 
 PROMPT = "furniture-test> "
 # Each shell with no start-up files of the user's, and a known prompt.
@@ -42,8 +44,10 @@ SHELLS = {
 END_STOPPED_JOB = {"dash": "kill %1; kill -CONT %1", "fish": "kill (jobs -p %1); kill -CONT (jobs -p %1)"}
 STTY = re.compile(rb"[\r\n]([0-9a-f]+(?::[0-9a-f]+){20,})\r\n")
 CTRL_Z = b"\x1a"
+CLEAR = b"\x1b[2J"  # written once the program's questions to the terminal are over
 UNSHARE = ["unshare", "-Urpf", "--mount-proc"]
 ENTER = b"\r"
+PR_SET_CHILD_SUBREAPER = 36
 
 
 def as_stty(mode):
@@ -56,8 +60,9 @@ def as_stty(mode):
 class Shell:
     """One interactive shell leading the session on a fresh pseudo-terminal."""
 
-    def __init__(self, name, home):
+    def __init__(self, name, home, options=()):
         argv, self.status_command = SHELLS[name]
+        argv = argv[:1] + list(options) + argv[1:]  # e.g. bash's --posix, which must come first
         rc = os.path.join(home, "rc")
         with open(rc, "w") as file:
             file.write(f"PS1='{PROMPT}'\n")
@@ -80,6 +85,9 @@ class Shell:
         self.out = b""
         self.seen = 0
         self.program = None
+        self.typed_at = 0  # where the output stood when the last command line was typed
+        self.started_at = 0  # and when the one that started the program was
+        self.job_group = None
         self.expect(PROMPT)
 
     def _read(self, timeout):
@@ -104,6 +112,7 @@ class Shell:
 
     def command(self, line):
         """Types a command line at the prompt."""
+        self.typed_at = len(self.out)
         self.type(line.encode() + ENTER)
 
     def stty(self):
@@ -158,6 +167,8 @@ class Shell:
             return False
 
         _poll(found, "the program's start")
+        self.started_at = self.typed_at
+        self.job_group = os.getpgid(self.program)  # to follow its job once it has gone
 
     def _state(self):
         try:
@@ -180,12 +191,29 @@ class Shell:
               "a read of the program's in the foreground")
 
     def wait_until_waiting(self):
-        """Until a wait of the program's watches the terminal in raw input."""
-        _poll(lambda: self._state() != "T" and system.watched_for_reading(self.program) and self.in_foreground()
-              and not self.mode()[3] & termios.ICANON, "a wait of the program's in the foreground")
+        """Until a wait of the program's watches the terminal in raw input.
+        Its questions at the start are raw input watched too, and no wait:
+        the screen it clears once they are over tells them apart."""
+        def waiting():
+            self._read(0)
+            return (CLEAR in self.out[self.started_at:] and self._state() != "T"
+                    and system.watched_for_reading(self.program) and self.in_foreground()
+                    and not self.mode()[3] & termios.ICANON)
+
+        _poll(waiting, "a wait of the program's in the foreground")
 
     def wait_until_gone(self):
         _poll(lambda: self._state() in ("gone", "Z"), "the program's end")  # Z: ended, its parent not told yet
+
+    def wait_until_job_over(self):
+        """Until every process of the program's job has ended and the shell
+        has been told (none is left, not even a zombie), as when the shell
+        reports the job done; the failure names what is left, and its states."""
+        deadline = time.monotonic() + 20
+        while left := system.process_group(self.job_group):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the job never ended; left of it: {left}")
+            self._read(0.01)
 
     def close(self):
         for pid in (self.program, self.pid):
@@ -349,6 +377,150 @@ class InShell(unittest.TestCase):
         self.bg_then_fg()
         self.press_at_the_wait()
         self.finish()
+
+
+class BashPosix(unittest.TestCase):
+    """Under `bash --posix`, whose job reports name the signal that stopped
+    a job, the program stopped by a signal no handler sees (SIGSTOP) at the
+    end of a wait and sent on with bg: it stops again only where it next
+    needs the terminal, and takes up the mode the user has set meanwhile."""
+
+    def setUp(self):
+        if not dynamically_linked(BINARY) or os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: the stop is made by a library preloaded into the program itself")
+        self.home = tempfile.mkdtemp(prefix="furniture-shell-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        self.order = os.path.join(self.home, "order")
+        os.mkfifo(self.order)
+
+    def start(self, input_from_the_terminal, before):
+        """A fresh bash --posix running the program, which stops itself with
+        SIGSTOP at the first wait's switch back to line input, right before
+        it or right after it; the key that ends that wait is pressed."""
+        shell = Shell("bash", self.home, options=["--posix"])
+        self.addCleanup(shell.close)
+        environment = (f"LD_PRELOAD={os.environ['FURNITURE_STOP_SHIM']} FURNITURE_STOP_AT_LINE_INPUT=2 "
+                       f"FURNITURE_STOP_SIGNAL={int(signal.SIGSTOP)} FURNITURE_STOP_BEFORE={int(before)}")
+        shell.command(f"env {environment} {' '.join(COMMAND)}" + ("" if input_from_the_terminal else f" <{self.order}"))
+        shell.find_program()
+        shell.wait_until_waiting()
+        shell.type(b"k")
+        shell.wait_until_stopped()
+        shell.expect("Stopped(SIGSTOP)")
+        shell.expect(PROMPT)
+        return shell
+
+    @staticmethod
+    def stopped_by(shell):
+        """The signal that stopped the job, as `jobs` names it, once the job is stopped."""
+        shell.wait_until_stopped()
+        found = None
+
+        def reported():
+            nonlocal found
+            mark = len(shell.out)
+            shell.command("jobs; echo listed")
+            shell.expect("\nlisted")
+            shell.expect(PROMPT)
+            found = re.search(rb"Stopped\((\w+)\)", shell.out[mark:])
+            return found
+
+        _poll(reported, "the job reported stopped")
+        return found.group(1).decode()
+
+    def test_stopped_at_the_end_of_a_wait_then_bg_it_stops_where_it_next_needs_the_terminal(self):
+        # With its input the terminal, its next need is the read of the
+        # choice (SIGTTIN); with its input a FIFO, the next wait's (SIGTTIN
+        # too: a wait in the background must not take the mode the shell has
+        # then for the one to put back). Stopped before line input is back,
+        # that switch is its next need, refused from the background (SIGTTOU).
+        # The mode set at the prompt meanwhile is the one it reads lines in
+        # after fg, once line input is its own again.
+        for name, from_terminal, before, stop in [
+                ("input_from_the_terminal_stopped_after_line_input_is_back", True, False, "SIGTTIN"),
+                ("input_from_a_fifo_stopped_after_line_input_is_back", False, False, "SIGTTIN"),
+                ("input_from_a_fifo_stopped_before_line_input_is_back", False, True, "SIGTTOU")]:
+            with self.subTest(name):
+                order = os.open(self.order, os.O_RDWR)  # a writer the whole run: no end of input
+                self.addCleanup(os.close, order)
+                shell = self.start(from_terminal, before)
+                if not from_terminal:
+                    os.write(order, b"3\n")
+                shell.command("bg")
+                shell.expect(PROMPT)
+                self.assertEqual(self.stopped_by(shell), stop)
+                shell.command("stty -echo")
+                shell.expect(PROMPT)
+                users_mode = shell.stty()
+                shell.command("fg")
+                if from_terminal:
+                    shell.wait_until_reading()
+                    self.assertEqual(as_stty(shell.mode()), users_mode)
+                    shell.type(b"3" + ENTER)
+                # From a FIFO the choice may have been read in the background already.
+                _poll(lambda: shell._read(0) or WRONG.lstrip("\n").encode() in shell.out[shell.started_at:],
+                      "the answer to the choice")
+                shell.wait_until_waiting()
+                shell.type(b"k")
+                shell.expect(CONTINUE.replace("\n", "\r\n"))
+                if from_terminal:
+                    shell.wait_until_reading()
+                    shell.type(b"no" + ENTER)
+                else:
+                    _poll(lambda: system.reading(shell.program, 0), "the program reading its FIFO")
+                    if not before:  # stopped before, it puts back the mode from before the wait
+                        self.assertEqual(as_stty(shell.mode()), users_mode)
+                    os.write(order, b"no\n")
+                shell.wait_until_gone()
+                shell.expect(PROMPT)
+                self.assertEqual(shell.status(), 0)
+
+
+class ShellGoneMidWait(unittest.TestCase):
+    """The program as a job of a job-control shell (dash with `set -m`) that
+    is itself a job of bash's, and is killed while the program begins a wait."""
+
+    def setUp(self):
+        if not dynamically_linked(BINARY) or os.environ.get("FURNITURE_RUNNER"):
+            self.skipTest("limitation: the program is held by a library preloaded into it")
+        if not shutil.which("dash"):
+            self.skipTest("dash is not installed")
+        self.home = tempfile.mkdtemp(prefix="furniture-shell-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        # The program's parent gone, it is this process's to wait for.
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.assertEqual(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0)
+        self.addCleanup(libc.prctl, PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0)
+
+    def test_orphaned_between_the_foreground_check_and_the_mode_change_it_ends_with_status_1(self):
+        # Its shell gone, bash takes the terminal back, and the job is an
+        # orphaned one in the background, which no shell will bring back: the
+        # wait's raw input is refused (EIO), and so is the read after it.
+        held = os.path.join(self.home, "held")
+        os.mkfifo(held)
+        shell = Shell("bash", self.home)
+        self.addCleanup(shell.close)
+        line_mode = shell.stty()
+        environment = (f"LD_PRELOAD={os.environ['FURNITURE_PAUSE_SHIM']} FURNITURE_PAUSE_FIFO={held} "
+                       "FURNITURE_PAUSE_AT_RAW_INPUT=2")  # the first is the questions'
+        shell.command(f"dash -c 'set -m; env {environment} {' '.join(COMMAND)}; :'")
+        shell.find_program()
+        with open(f"/proc/{shell.program}/stat") as stat:
+            job_shell = int(stat.read().rsplit(")", 1)[1].split()[1])
+        release = os.open(held, os.O_WRONLY)  # once the program is held, its wait checked in the foreground
+        self.assertTrue(shell.in_foreground())
+        os.kill(job_shell, signal.SIGKILL)
+        _poll(lambda: not shell.in_foreground(), "bash taking the terminal back")
+        os.close(release)
+        status = _poll(lambda: os.waitpid(shell.program, os.WNOHANG)[1] if shell._state() == "Z" else None,
+                       "the program's end")
+        self.assertEqual(os.waitstatus_to_exitcode(status), 1)
+        shell.expect(b"furniture: ")
+        start = shell.seen - len(b"furniture: ")
+        shell.expect(b"\r\n")
+        said = shell.out[start:shell.seen].decode().replace("\r\n", "\n")
+        self.assertRegex(said, system.failure_message(BINARY, "cannot read standard input", errno.EIO))
+        self.assertEqual(shell.stty(), line_mode)
 
 
 for _name in SHELLS:
