@@ -89,6 +89,7 @@ extern "C" void onEnding(int signal) {
 extern "C" void onStop(int /*signal*/) {
   const int savedErrno = errno;
   if (held) {
+    JobControl::markStop();
     held->state.stopAsked();
     carryOut(*held);
   }
@@ -102,6 +103,7 @@ extern "C" void onStop(int /*signal*/) {
 extern "C" void onBackgroundRead(int /*signal*/) {
   const int savedErrno = errno;
   if (held) {
+    JobControl::markStop();
     held->state.readInTheBackground();
     carryOut(*held);
   }

@@ -14,6 +14,7 @@ using signals::JobKind;
 using signals::Outcome;
 
 volatile sig_atomic_t continues = 0;
+volatile sig_atomic_t continuesAtStop = 0; // when the present stop became needed
 
 extern "C" void countContinue(int /*signal*/) { continues = continues + 1; }
 extern "C" void noteRefused(int /*signal*/) {}
@@ -68,7 +69,7 @@ void waitAsIfStopped(sig_atomic_t before) {
   }
 }
 
-Outcome continuedSince(sig_atomic_t before) { return continues != before ? Outcome::done : Outcome::failed; }
+bool continuedSinceTheStop() { return continues != continuesAtStop; }
 
 } // namespace
 
@@ -80,16 +81,19 @@ JobKind JobControl::kindOf(int tty) {
 }
 
 Outcome JobControl::learnForeground() const {
+  Outcome learnt = Outcome::refused;
   if (kind_ == JobKind::ordinary) {
     const pid_t foreground = ::tcgetpgrp(tty_);
-    return foreground < 0 || foreground == ::getpgrp() ? Outcome::done : Outcome::refused;
+    learnt = foreground < 0 || foreground == ::getpgrp() ? Outcome::done : Outcome::refused;
+  } else {
+    // Setting the mode the terminal already has changes nothing.
+    termios mode{};
+    learnt = ::tcgetattr(tty_, &mode) == 0 ? setMode(mode) : Outcome::failed;
   }
-  // Setting the mode the terminal already has changes nothing.
-  termios mode{};
-  if (::tcgetattr(tty_, &mode) != 0) {
-    return Outcome::failed;
+  if (learnt == Outcome::refused) {
+    markStop(); // until the foreground, as a read from the background is stopped
   }
-  return setMode(mode);
+  return learnt;
 }
 
 Outcome JobControl::setMode(const termios &mode) const {
@@ -104,12 +108,17 @@ Outcome JobControl::setMode(const termios &mode) const {
   return errno == EINTR ? Outcome::refused : Outcome::failed;
 }
 
+// A continue that came before the job's stop was made ends the stop before
+// it begins; one that comes right after it ends it at once.
 Outcome JobControl::awaitForeground() const {
   const EndingSignalsLetThrough endings;
-  const sig_atomic_t before = continues;
+  if (continuedSinceTheStop()) {
+    return Outcome::done;
+  }
   if (kind_ != JobKind::namespaceInit) {
+    const sig_atomic_t before = continues;
     ::kill(0, SIGTTIN); // the whole job stops, as when it reads the terminal
-    return continuedSince(before);
+    return continues != before ? Outcome::done : Outcome::failed;
   }
   // Its own SIGTTIN would only be mistaken for a read from the background.
   struct sigaction previous {};
@@ -118,18 +127,19 @@ Outcome JobControl::awaitForeground() const {
   ::sigaction(SIGTTIN, &ignored, &previous);
   ::kill(0, SIGTTIN);
   ::sigaction(SIGTTIN, &previous, nullptr);
-  waitAsIfStopped(before);
-  return Outcome::done;
+  return awaitContinue();
 }
 
 // An ending that comes while stopped ends the program before anything is set again.
 Outcome JobControl::stopJob() const {
   const EndingSignalsLetThrough endings;
+  if (continuedSinceTheStop()) {
+    return Outcome::done;
+  }
   const sig_atomic_t before = continues;
   if (kind_ == JobKind::namespaceInit) {
     ::kill(0, SIGSTOP); // the rest of the job, so that its shell sees it stopped
-    waitAsIfStopped(before);
-    return Outcome::done;
+    return awaitContinue();
   }
   struct sigaction previous {};
   struct sigaction stop {};
@@ -140,15 +150,27 @@ Outcome JobControl::stopJob() const {
     const SignalMask letThrough(SIG_UNBLOCK, only(SIGTSTP)); // the program stops here until SIGCONT
   }
   ::sigaction(SIGTSTP, &previous, nullptr);
-  return continuedSince(before);
+  return continues != before ? Outcome::done : Outcome::failed;
 }
 
+// For the first process of a PID namespace, whose own stop signals do not
+// stop it, when the rest of its job has been stopped: a continue that came
+// meanwhile is passed on to the rest, which may have stopped after it.
 Outcome JobControl::awaitContinue() const {
-  waitAsIfStopped(continues);
+  if (continuedSinceTheStop()) {
+    continueJob(); // the rest of the job may have been stopped after it
+    return Outcome::done;
+  }
+  waitAsIfStopped(continuesAtStop);
   return Outcome::done;
 }
 
-void JobControl::continueJob() const { (void)::kill(0, SIGCONT); }
+// Its own SIGCONT, counted as the call returns, is no continue from the
+// shell.
+void JobControl::continueJob() const {
+  (void)::kill(0, SIGCONT);
+  markStop();
+}
 
 void JobControl::end(int signal) const {
   if (kind_ != JobKind::namespaceInit) {
@@ -160,6 +182,8 @@ void JobControl::end(int signal) const {
   }
   ::_exit(128 + signal); // as a shell reports a command ended by the signal
 }
+
+void JobControl::markStop() { continuesAtStop = continues; }
 
 void JobControl::countContinues() { setAction(SIGCONT, countContinue, SA_RESTART); }
 

@@ -29,6 +29,9 @@ public:
   // Counts the SIGCONTs the program is sent, by which a stop is seen to
   // have happened and ended.
   static void countContinues();
+  // A stop has become needed now: a continue from now on ends it, also one
+  // that comes before the stop is made.
+  static void markStop();
   static void stopCountingContinues();
 
 private:
