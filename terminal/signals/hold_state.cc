@@ -149,7 +149,9 @@ void HoldState::report(Outcome outcome) {
   case Action::learnForeground:
     // A terminal that cannot say keeps nothing from anyone.
     foreground_ = outcome != Outcome::refused;
-    refusalStoppedJob_ = refusalStoppedJob_ || (outcome == Outcome::refused && kind_ != JobKind::ordinary);
+    if (outcome == Outcome::refused) {
+      refused();
+    }
     break;
   case Action::awaitForeground:
   case Action::awaitContinue:
@@ -162,6 +164,17 @@ void HoldState::report(Outcome outcome) {
   default: reportStep(action, outcome); break;
   }
   jobStopped_ = jobStopped_ || refusalStoppedJob_;
+}
+
+// Where the terminal was asked by setting its mode, the refusal has stopped
+// the rest of the job. That is the stop awaiting the foreground makes
+// anyway; on the way out it is a stop nobody asked for, undone at once.
+void HoldState::refused() {
+  if (kind_ == JobKind::ordinary) {
+    return;
+  }
+  jobStopped_ = true;
+  refusalStoppedJob_ = refusalStoppedJob_ || phase_ != Phase::applying;
 }
 
 void HoldState::reportStop(Action stop, Outcome outcome) {
@@ -178,7 +191,7 @@ void HoldState::reportStop(Action stop, Outcome outcome) {
 void HoldState::reportStep(Action step, Outcome outcome) {
   if (outcome == Outcome::refused) {
     foreground_ = false; // lost it meanwhile
-    refusalStoppedJob_ = refusalStoppedJob_ || kind_ != JobKind::ordinary;
+    refused();
     return;
   }
   if (outcome == Outcome::failed && phase_ == Phase::applying) {

@@ -101,6 +101,7 @@ private:
   [[nodiscard]] Modes target() const;
   [[nodiscard]] std::optional<Action> stepTowards(Modes target) const;
   void reportStep(Action step, Outcome outcome);
+  void refused();
   void reportStop(Action stop, Outcome outcome);
 
   JobKind kind_;
@@ -115,7 +116,7 @@ private:
   bool foregroundWanted_ = false;
   std::optional<bool> foreground_; // learnt for the present change
   bool jobStopped_ = false;        // by the program or by a refusal, not continued since
-  bool refusalStoppedJob_ = false; // to be continued at once
+  bool refusalStoppedJob_ = false; // on the way out: to be continued at once
   bool failed_ = false;
   bool ended_ = false; // where ending is left to the system, nothing follows it
   int endingSignal_ = 0;
