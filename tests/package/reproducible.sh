@@ -28,7 +28,7 @@ clone() {
 
 # package CLONE PRESET OUTPUT: the preset's packages, made in OUTPUT.
 package() {
-  cmake --preset "$2" -S "$1" -DBUILD_TESTING=OFF >/dev/null
+  cmake --preset "$2" -S "$1" -DBUILD_TESTING=OFF --no-warn-unused-cli >/dev/null
   cmake --build "$1/build-$2" >/dev/null
   local generators=(TGZ) generator
   case $2 in
