@@ -60,6 +60,10 @@ export -f tidy
 # the version cmake/zig/package.json pins.
 [[ -n "${QUICK:-}" ]] || (cd cmake/zig && npm install --ignore-scripts --no-audit --no-fund --loglevel=error)
 
+step "the pages' links and the manual page"
+python3 scripts/check_docs.py
+mandoc -Tlint -W warning doc/furniture.1
+
 step "build with GCC"
 cmake --preset gcc
 cmake --build --preset gcc
