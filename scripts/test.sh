@@ -62,7 +62,7 @@ export -f tidy
 
 step "the pages' links and the manual page"
 python3 scripts/check_docs.py
-mandoc -Tlint -W warning doc/furniture.1
+mandoc -Tlint doc/furniture.1
 
 step "build with GCC"
 cmake --preset gcc
