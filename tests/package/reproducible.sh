@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the packages of each preset named twice, from two clones of this
 # repository at different paths, one built after the other, and fails unless
-# each package is the same byte for byte. A clone is HEAD with the changes to
-# its tracked files that this working tree holds. Only the program and the
+# each package is the same byte for byte. A clone is HEAD with the changes
+# this working tree holds, its new files among them. Only the program and the
 # packages are built (BUILD_TESTING=OFF): the packages hold nothing else.
 #
 #   bash tests/package/reproducible.sh gcc windows musl-x86_64
@@ -21,6 +21,7 @@ clone() {
   git clone --quiet --shared "$source" "$1"
   git -C "$source" diff HEAD --binary >"$work/changes"
   [[ ! -s "$work/changes" ]] || git -C "$1" apply "$work/changes"
+  (cd "$source" && git ls-files -z --others --exclude-standard | xargs -0 -r cp --parents -t "$1")
   if [[ -d "$source/cmake/zig/node_modules" ]]; then # linked where it can be: the paths differ all the same
     cp -al "$source/cmake/zig/node_modules" "$1/cmake/zig/" 2>/dev/null || cp -r "$source/cmake/zig/node_modules" "$1/cmake/zig/"
   fi
