@@ -7,8 +7,9 @@
 #
 #   bash tests/package/reproducible.sh gcc windows musl-x86_64
 #
-# gcc: the Debian and the RPM package; windows: the ZIP; musl-*: the static
-# program's .tar.gz (Zig, from this tree's cmake/zig/node_modules).
+# musl-*: the static program's .tar.gz (Zig, from this tree's
+# cmake/zig/node_modules); windows: the ZIP; gcc and the other CPUs' presets:
+# the Debian and the RPM package.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
 (($#)) || { echo "usage: $0 PRESET..." >&2; exit 2; }
@@ -31,10 +32,10 @@ clone() {
 package() {
   cmake --preset "$2" -S "$1" -DBUILD_TESTING=OFF --no-warn-unused-cli >/dev/null
   cmake --build "$1/build-$2" >/dev/null
-  local generators=(TGZ) generator
+  local generators=(DEB RPM) generator
   case $2 in
-    gcc) generators=(DEB RPM) ;;
-    windows) generators=(ZIP) ;;
+    musl-*) generators=(TGZ) ;;
+    windows*) generators=(ZIP) ;;
   esac
   for generator in "${generators[@]}"; do
     (cd "$1/build-$2" && cpack -G "$generator" -B "$3" >/dev/null)
