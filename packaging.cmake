@@ -6,6 +6,12 @@ set(FURNITURE_MAINTAINER "The furniture developers <furniture@localhost>"
     CACHE STRING "Maintainer named in the Debian package and the RPM package's changelog")
 set(FURNITURE_HOMEPAGE "" CACHE STRING "The address the packages name as the program's home, if any")
 
+# Every package is the same byte for byte from every clone: cpack dates its
+# files by the last commit (SOURCE_DATE_EPOCH, cmake/package_reproducible.cmake).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/packaging_per_generator.cmake)
+set(CPACK_FURNITURE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_reproducible.cmake)
+
 if(WIN32)
   # A ZIP for Windows: the program, the licence and the manual as a page that
   # any browser shows, beside each other at the top.
@@ -27,6 +33,9 @@ if(WIN32)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   string(TOLOWER windows-${CMAKE_SYSTEM_PROCESSOR} CPACK_SYSTEM_NAME) # windows-x86_64, windows-arm64
   set(CPACK_STRIP_FILES ON)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(CPACK_FURNITURE_PYTHON ${Python3_EXECUTABLE})
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_archives.cmake)
   include(CPack)
   return()
 endif()
@@ -49,6 +58,7 @@ if(FURNITURE_STATIC)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_STRIP_FILES ON)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_archives.cmake)
   include(CPack)
   return()
 endif()
@@ -120,6 +130,5 @@ set(CPACK_RPM_USER_FILELIST "%license /usr/${CMAKE_INSTALL_DATAROOTDIR}/licenses
 # Folders every system already owns are not the package's.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/licenses /usr/share/man /usr/share/man/man1)
 
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/packaging_per_generator.cmake)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

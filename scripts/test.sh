@@ -12,7 +12,8 @@
 # macOS and Windows on ARM64 (compiled and linked with Zig, never run), and the
 # static programs for every Linux (Zig, musl and libc++; x86-64 natively,
 # aarch64 under qemu), their archives unpacked and run in an empty root; and
-# on the GCC build the RPM.
+# on the GCC build the RPM. Then the packages, made twice from two clones at
+# different paths, must be the same byte for byte.
 #
 #   FUZZ_SECONDS=600 bash scripts/test.sh   fuzz each target longer (default 20 s)
 #   QUICK=1 bash scripts/test.sh            only the GCC and Windows builds and their tests
@@ -58,6 +59,10 @@ export -f tidy
 # Zig's compiler for the macOS, static Linux and Windows on ARM64 builds, at
 # the version cmake/zig/package.json pins.
 [[ -n "${QUICK:-}" ]] || (cd cmake/zig && npm install --ignore-scripts --no-audit --no-fund --loglevel=error)
+
+step "the pages' links and the manual page"
+python3 scripts/check_docs.py
+mandoc -Tlint doc/furniture.1
 
 step "build with GCC"
 cmake --preset gcc
@@ -112,6 +117,13 @@ if [[ -z "${QUICK:-}" ]]; then
     cmake --workflow --preset "$preset"
   done
 fi
+
+# The Debian and RPM packages, the Windows ZIP and the x86-64 static archive
+# (the other CPUs' packages are made by the same rules), from two clones.
+step "the packages, made twice from two clones: the same byte for byte"
+reproduced=(gcc windows)
+[[ -n "${QUICK:-}" ]] || reproduced+=(musl-x86_64)
+bash tests/package/reproducible.sh "${reproduced[@]}"
 
 step "all tests"
 # On CI's throwaway machine the package is also installed and removed with apt.
