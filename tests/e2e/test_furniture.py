@@ -1120,8 +1120,9 @@ class JobControl(Case):
 
     def test_hung_up_as_it_learns_whether_it_may_take_a_terminal_that_cannot_say_it_ends_with_status_1(self):
         # As the first process of a PID namespace of its own, its job's
-        # foreground lies outside, and tcgetpgrp answers 0: the terminal's mode
-        # is asked then. Hung up right there, nothing is left to keep from
+        # foreground lies outside, where tcgetpgrp cannot see it: the program
+        # learns whether the terminal is its job's by reading and setting the
+        # terminal's mode. Hung up right there, nothing is left to keep from
         # anyone: it goes on, and its first write fails.
         if not dynamically_linked(BINARY):
             self.skipTest("limitation: a static program takes no preloaded library")
@@ -1135,8 +1136,8 @@ class JobControl(Case):
         s = self.start(job_control="foreground", command=unshare + COMMAND,
                        prepare=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN),
                        env={"LD_PRELOAD": os.environ["FURNITURE_PAUSE_SHIM"], "FURNITURE_PAUSE_FIFO": held,
-                            "FURNITURE_PAUSE_AFTER_NO_FOREGROUND": "1"})
-        release = os.open(held, os.O_WRONLY)  # once tcgetpgrp has answered 0
+                            "FURNITURE_PAUSE_AT_MODE_READ": "1"})
+        release = os.open(held, os.O_WRONLY)  # once it is about to read the terminal's mode
         s.hang_up()
         os.close(release)
         status = s.wait_exit(timeout=20)

@@ -8,7 +8,9 @@
 // foreground job lies outside the program's PID namespace
 // (FURNITURE_PAUSE_AFTER_NO_FOREGROUND=N), or right before the Nth stop
 // signal it sends its own job, as the first process of such a namespace
-// does for the stops that cannot stop it (FURNITURE_PAUSE_AT_JOB_STOP=N).
+// does for the stops that cannot stop it (FURNITURE_PAUSE_AT_JOB_STOP=N), or
+// right before its Nth reading of the terminal's mode, as such a process
+// does to learn whether the terminal is its job's (FURNITURE_PAUSE_AT_MODE_READ=N).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -42,14 +44,28 @@ void holdUntilReleased() {
 // Counts down once for each call that reaches the point; true at the Nth.
 bool reached(int &left) { return left > 0 && --left == 0; }
 
+bool shimReadsTheMode = false; // the program's own readings are counted, not this library's
+
 } // namespace
+
+extern "C" int tcgetattr(int fd, termios *mode) {
+  using GetMode = int (*)(int, termios *);
+  static const auto real = reinterpret_cast<GetMode>(dlsym(RTLD_NEXT, "tcgetattr"));
+  static int left = countFromEnvironment("FURNITURE_PAUSE_AT_MODE_READ");
+  if (!shimReadsTheMode && reached(left)) {
+    holdUntilReleased();
+  }
+  return real(fd, mode);
+}
 
 extern "C" int tcsetattr(int fd, int when, const termios *mode) {
   using SetMode = int (*)(int, int, const termios *);
   static const auto real = reinterpret_cast<SetMode>(dlsym(RTLD_NEXT, "tcsetattr"));
   static int left = countFromEnvironment("FURNITURE_PAUSE_AT_RAW_INPUT");
   termios current{};
+  shimReadsTheMode = true;
   const bool wasLines = tcgetattr(fd, &current) == 0 && (current.c_lflag & ICANON) != 0;
+  shimReadsTheMode = false;
   if (wasLines && (mode->c_lflag & ICANON) == 0 && reached(left)) {
     holdUntilReleased();
   }
