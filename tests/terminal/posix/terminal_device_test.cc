@@ -64,8 +64,8 @@ private:
   std::string name_;
 };
 
-// In the child: the waits, each code written to `results`. Never returns.
-[[noreturn]] void runWaits(const std::optional<std::string> &terminalName, int waits, int results) {
+// In the child: the terminal named, if any, made the controlling one.
+void takeAsControllingTerminal(const std::optional<std::string> &terminalName) {
   ::alarm(10);                     // a wait that should have returned at once ends the child instead
   (void)::signal(SIGHUP, SIG_IGN); // a hang-up then fails the wait's read rather than ending the child
   ::setsid();                      // no controlling terminal, until one is taken
@@ -76,16 +76,78 @@ private:
     }
   }
   ::setenv("TERM", "dumb", 1); // nothing asked: the keys typed are all there is
+}
+
+void report(int results, int code) {
+  if (::write(results, &code, sizeof code) != sizeof code) {
+    ::_exit(3);
+  }
+}
+
+// In the child: the waits, each code written to `results`. Never returns.
+[[noreturn]] void runWaits(const std::optional<std::string> &terminalName, int waits, int results) {
+  takeAsControllingTerminal(terminalName);
   const int nothing = ::open("/dev/null", O_RDONLY);
   terminal::BufferedInput input(nothing);
   terminal::ControllingTerminal terminal(input);
   for (int wait = 0; wait < waits; ++wait) {
-    const int code = terminal.waitForKey();
-    if (::write(results, &code, sizeof code) != sizeof code) {
-      ::_exit(3);
-    }
+    report(results, terminal.waitForKey());
   }
   ::_exit(0);
+}
+
+// In the child: a wait of the terminal held, one of a second terminal made
+// meanwhile, and one of the first again, then one of a terminal made once
+// the first is gone.
+[[noreturn]] void runHolds(const std::string &terminalName, int results) {
+  takeAsControllingTerminal(terminalName);
+  const int nothing = ::open("/dev/null", O_RDONLY);
+  terminal::BufferedInput input(nothing);
+  {
+    terminal::ControllingTerminal first(input);
+    report(results, first.waitForKey());
+    {
+      terminal::ControllingTerminal second(input);
+      report(results, second.waitForKey());
+    }
+    report(results, first.waitForKey());
+  }
+  terminal::ControllingTerminal after(input);
+  report(results, after.waitForKey());
+  ::_exit(0);
+}
+
+// The signal handlers reach one hold: a second made while the first lives
+// holds nothing, and its end leaves the first's handlers and modes alone.
+TEST(Holds, OneAtATime) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.open());
+  pty.type("ab");
+  std::array<int, 2> results{};
+  ASSERT_EQ(::pipe(results.data()), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    pty.hangUp();
+    ::close(results[0]);
+    runHolds(pty.name(), results[1]);
+  }
+  ::close(results[1]);
+  std::vector<int> codes;
+  for (int code = 0; ::read(results[0], &code, sizeof code) == sizeof code;) {
+    codes.push_back(code);
+    if (codes.size() == 3) {
+      for (int tries = 0; tries < 10000 && !pty.raw(); ++tries) { // until the last wait reads, or 10 s
+        ::usleep(1000);
+      }
+      pty.type("c"); // typed only now: what the first terminal read is its own
+    }
+  }
+  ::close(results[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+  EXPECT_EQ(codes, (std::vector<int>{'a', -1, 'b', 'c'}));
+  EXPECT_FALSE(pty.raw()); // the first's end put line input back
 }
 
 // What `waits` waits return with `typed` on the terminal, or with no
