@@ -63,8 +63,8 @@ Outcome perform(Held &terminal, Action action) {
   case Action::classic: return written(terminal.tty, keyboard::classic);
   case Action::pop: return written(terminal.tty, keyboard::pop);
   case Action::stopJob: return job.stopJob();
-  case Action::awaitContinue: return job.awaitContinue();
-  case Action::continueJob: job.continueJob(); return Outcome::done;
+  case Action::awaitContinue: return JobControl::awaitContinue();
+  case Action::continueJob: JobControl::continueJob(); return Outcome::done;
   case Action::end: job.end(terminal.state.endingSignal());
   }
   return Outcome::failed;

@@ -156,7 +156,7 @@ Outcome JobControl::stopJob() const {
 // For the first process of a PID namespace, whose own stop signals do not
 // stop it, when the rest of its job has been stopped: a continue that came
 // meanwhile is passed on to the rest, which may have stopped after it.
-Outcome JobControl::awaitContinue() const {
+Outcome JobControl::awaitContinue() {
   if (continuedSinceTheStop()) {
     continueJob(); // the rest of the job may have been stopped after it
     return Outcome::done;
@@ -167,7 +167,7 @@ Outcome JobControl::awaitContinue() const {
 
 // Its own SIGCONT, counted as the call returns, is no continue from the
 // shell.
-void JobControl::continueJob() const {
+void JobControl::continueJob() {
   (void)::kill(0, SIGCONT);
   markStop();
 }

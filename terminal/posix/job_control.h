@@ -22,8 +22,8 @@ public:
   // Each waits until the job is continued, with the ending signals let through.
   [[nodiscard]] Outcome awaitForeground() const;
   [[nodiscard]] Outcome stopJob() const;
-  [[nodiscard]] Outcome awaitContinue() const;
-  void continueJob() const;
+  [[nodiscard]] static Outcome awaitContinue();
+  static void continueJob();
   [[noreturn]] void end(int signal) const;
 
   // Counts the SIGCONTs the program is sent, by which a stop is seen to

@@ -12,12 +12,14 @@ TerminalHold::~TerminalHold() {
   }
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): it changes the terminal, which the hold owns
 void TerminalHold::speaksKeyboardProtocol() {
   if (active_) {
     held::speaksKeyboardProtocol();
   }
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): it changes the terminal, which the hold owns
 RawInput TerminalHold::rawInput(signals::Reading reading) {
   return {reading, active_ && held::beginWait(reading)};
 }

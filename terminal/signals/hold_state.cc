@@ -116,27 +116,37 @@ std::optional<Action> HoldState::next() {
   } else if (phase_ == Phase::awaitingContinue) {
     pending_ = Action::awaitContinue;
   } else {
-    const Modes target = this->target();
-    const bool changing = onTerminal_ != target || (phase_ == Phase::applying && foregroundWanted_);
-    if (changing && !foreground_) {
-      pending_ = Action::learnForeground;
-    } else if (changing && *foreground_ && onTerminal_ != target) {
-      pending_ = stepTowards(target);
-    } else if (changing && !*foreground_ && phase_ == Phase::applying) {
-      pending_ = Action::awaitForeground;
-    } else if (phase_ == Phase::applying) {
-      foregroundWanted_ = false;
-    } else {
-      onTerminal_ = target; // from the background: what is on the terminal is the shell's to keep
-      pending_ = phase_ == Phase::stopping ? Action::stopJob
-                 : jobStopped_             ? Action::continueJob
-                                           : Action::end;
-    }
+    pending_ = towardsTarget();
   }
   if (pending_ == Action::awaitForeground || pending_ == Action::stopJob) {
     jobStopped_ = true;
   }
   return pending_;
+}
+
+// The modes brought to the phase's target once the job has the terminal;
+// then, on the way out, the stop or the end.
+std::optional<Action> HoldState::towardsTarget() {
+  const Modes target = this->target();
+  const bool changing = onTerminal_ != target || (phase_ == Phase::applying && foregroundWanted_);
+  if (changing && !foreground_) {
+    return Action::learnForeground;
+  }
+  if (changing && *foreground_ && onTerminal_ != target) {
+    return stepTowards(target);
+  }
+  if (changing && !*foreground_ && phase_ == Phase::applying) {
+    return Action::awaitForeground;
+  }
+  if (phase_ == Phase::applying) {
+    foregroundWanted_ = false;
+    return std::nullopt;
+  }
+  onTerminal_ = target; // from the background: what is on the terminal is the shell's to keep
+  if (phase_ == Phase::stopping) {
+    return Action::stopJob;
+  }
+  return jobStopped_ ? Action::continueJob : Action::end;
 }
 
 void HoldState::report(Outcome outcome) {

@@ -99,6 +99,7 @@ private:
   void want();
   void giveUp();
   [[nodiscard]] Modes target() const;
+  std::optional<Action> towardsTarget();
   [[nodiscard]] std::optional<Action> stepTowards(Modes target) const;
   void reportStep(Action step, Outcome outcome);
   void refused();

@@ -12,6 +12,7 @@ TerminalHold::~TerminalHold() {
   }
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): it changes the terminal, which the hold owns
 RawInput TerminalHold::rawInput(signals::Reading reading) {
   return {reading, active_ && held::beginWait(reading)};
 }

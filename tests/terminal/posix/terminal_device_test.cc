@@ -117,6 +117,13 @@ void report(int results, int code) {
   ::_exit(0);
 }
 
+void typeAtTheNextWait(const PseudoTerminal &pty, const std::string &keys) {
+  for (int tries = 0; tries < 10000 && !pty.raw(); ++tries) { // until the wait reads, or 10 s
+    ::usleep(1000);
+  }
+  pty.type(keys);
+}
+
 // The signal handlers reach one hold: a second made while the first lives
 // holds nothing, and its end leaves the first's handlers and modes alone.
 TEST(Holds, OneAtATime) {
@@ -136,10 +143,7 @@ TEST(Holds, OneAtATime) {
   for (int code = 0; ::read(results[0], &code, sizeof code) == sizeof code;) {
     codes.push_back(code);
     if (codes.size() == 3) {
-      for (int tries = 0; tries < 10000 && !pty.raw(); ++tries) { // until the last wait reads, or 10 s
-        ::usleep(1000);
-      }
-      pty.type("c"); // typed only now: what the first terminal read is its own
+      typeAtTheNextWait(pty, "c"); // only now: what the first terminal read is its own
     }
   }
   ::close(results[0]);
