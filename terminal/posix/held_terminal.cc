@@ -110,14 +110,6 @@ extern "C" void onBackgroundRead(int /*signal*/) {
   errno = savedErrno;
 }
 
-void setAction(int signal, void (*handler)(int), int flags = 0) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_mask = setOf(handledSignals);
-  action.sa_flags = flags;
-  ::sigaction(signal, &action, nullptr);
-}
-
 bool atDefault(int signal) {
   struct sigaction current {};
   ::sigaction(signal, nullptr, &current);

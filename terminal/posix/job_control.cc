@@ -19,14 +19,6 @@ volatile sig_atomic_t continuesAtStop = 0; // when the present stop became neede
 extern "C" void countContinue(int /*signal*/) { continues = continues + 1; }
 extern "C" void noteRefused(int /*signal*/) {}
 
-void setAction(int signal, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_mask = setOf(handledSignals);
-  action.sa_flags = flags;
-  ::sigaction(signal, &action, nullptr);
-}
-
 sigset_t only(int signal) {
   sigset_t set;
   sigemptyset(&set);

@@ -19,6 +19,15 @@ template <std::size_t size> sigset_t setOf(const std::array<int, size> &signals)
   return set;
 }
 
+// A handler for signal, which runs with the handled signals blocked.
+inline void setAction(int signal, void (*handler)(int), int flags = 0) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = setOf(handledSignals);
+  action.sa_flags = flags;
+  ::sigaction(signal, &action, nullptr);
+}
+
 // Changes which signals are blocked for as long as it lives.
 class SignalMask {
 public:

@@ -78,20 +78,24 @@ class Case(unittest.TestCase):
             session.enter_line(line)
             session.expect(prompt)
 
+    def whole_chair_order(self, session):
+        """The chair order from the first wait to the end, and exactly the screen it leaves."""
+        session.press(b"k")
+        session.enter_line("1")
+        self.chair_order(session)
+        session.press(b" ")
+        session.enter_line("no")
+        self.assertEqual(session.wait_exit(), 0)
+        self.assertEqual(session.screen,
+                         CLEAR + MENU + "1\n" + DIMENSIONS + LENGTH + "10\n" + WIDTH + "20\n" + HEIGHT + "30\n"
+                         + QUANTITY + "4\n" + COLOUR + "red\n" + CHAIR_PRICE + "25\n" + CHAIR_SHOWN + CONTINUE
+                         + "no\n\nno")
+
 
 class WholeOrders(Case):
     def test_chair_order_shows_exactly_what_was_typed_and_the_total(self):
         s = self.start()
-        s.press(b"k")
-        s.enter_line("1")
-        self.chair_order(s)
-        s.press(b" ")
-        s.enter_line("no")
-        self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.screen,
-                         CLEAR + MENU + "1\n" + DIMENSIONS + LENGTH + "10\n" + WIDTH + "20\n" + HEIGHT + "30\n"
-                         + QUANTITY + "4\n" + COLOUR + "red\n" + CHAIR_PRICE + "25\n" + CHAIR_SHOWN + CONTINUE
-                         + "no\n\nno")
+        self.whole_chair_order(s)
         self.assert_mode_restored(s)
 
     def test_yes_writes_the_next_menu_below_without_clearing(self):

@@ -11,8 +11,7 @@ import tempfile
 import time
 import unittest
 
-from dialogue_texts import (CHAIR_PRICE, CHAIR_SHOWN, COLOUR, CONTINUE, DIMENSIONS, HEIGHT, LENGTH, MENU, QUANTITY,
-                            WIDTH, WRONG)
+from dialogue_texts import LENGTH, MENU, WRONG
 import system
 from pty_session import BINARY, CLEAR, POP, PUSH, QUERY
 from test_furniture import Case, cpu_seconds, dynamically_linked
@@ -32,19 +31,6 @@ def terminal_descriptors(pid):
 
 
 class TerminalIO(Case):
-    def whole_order(self, s):
-        """A chair order from the first wait to the end, and the screen it leaves."""
-        s.press(b"k")
-        s.enter_line("1")
-        self.chair_order(s)
-        s.press(b" ")
-        s.enter_line("no")
-        self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.screen, CLEAR + MENU + "1\n" + DIMENSIONS + LENGTH + "10\n" + WIDTH + "20\n" + HEIGHT
-                         + "30\n" + QUANTITY + "4\n" + COLOUR + "red\n" + CHAIR_PRICE + "25\n" + CHAIR_SHOWN + CONTINUE
-                         + "no\n\nno")
-        self.assert_mode_restored(s)
-
     def errors_file(self):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
@@ -183,7 +169,8 @@ class Descriptors(TerminalIO):
         s.wait_for_mode(raw=True)
         self.assertEqual(terminal_descriptors(s.program_pid), [1023])
         self.assert_waiting(s)
-        self.whole_order(s)
+        self.whole_chair_order(s)
+        self.assert_mode_restored(s)
 
     def test_with_input_and_errors_closed_the_terminal_takes_neither_number(self):
         # The read that then fails says so on standard error, which is
