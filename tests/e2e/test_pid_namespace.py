@@ -184,7 +184,8 @@ class PidNamespace(unittest.TestCase):
             with self.subTest(continuing):
                 self.shell = Shell("bash", self.home)
                 self.addCleanup(self.shell.close)
-                self.shell.command(f"env {environment} " + " ".join(UNSHARE + COMMAND))
+                # Preloaded into the program alone, which env's exec keeps the namespace's first process.
+                self.shell.command(" ".join(UNSHARE) + f" env {environment} " + " ".join(COMMAND))
                 self.shell.find_program()
                 self.shell.wait_until_waiting()
                 os.killpg(self.shell.job_group, signal.SIGTSTP)
