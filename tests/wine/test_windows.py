@@ -267,7 +267,7 @@ class ConsoleRecords(unittest.TestCase):
 
 
 class Launcher(unittest.TestCase):
-    """scripts/wine.sh, the README's way to start the Windows build."""
+    """scripts/wine.sh, the way doc/packaging.md gives to start the Windows build."""
 
     SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "wine.sh")
 
