@@ -26,6 +26,14 @@ def skip_unless_preloadable(case):
         case.skipTest("limitation: a static program takes no preloaded library")
 
 
+def preloading(library):
+    """The environment that preloads library into the program: through the
+    emulator where one runs it, which would otherwise try it itself."""
+    if os.path.basename(os.environ.get("FURNITURE_RUNNER", "").split(" ")[0]).startswith("qemu-"):
+        return {"QEMU_SET_ENV": f"LD_PRELOAD={library}"}
+    return {"LD_PRELOAD": library}
+
+
 def terminal_descriptors(pid):
     return sorted(fd for fd, path in system.descriptors(pid).items() if path == "/dev/tty")
 
@@ -272,7 +280,7 @@ class InputWaits(TerminalIO):
             fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
 
         errors = self.errors_file()
-        s = self.start(prepare=empty_non_blocking_input, stderr_path=errors, env={"LD_PRELOAD": REFUSE_SHIM})
+        s = self.start(prepare=empty_non_blocking_input, stderr_path=errors, env=preloading(REFUSE_SHIM))
         os.close(reader)
         s.press(b"k")
         self.assertEqual(s.wait_exit(), 1 << 8)
