@@ -196,8 +196,10 @@ class PidNamespace(unittest.TestCase):
                 leader = self.shell.job_group
                 _poll(lambda: system.process_group(leader).get(leader, ("", "gone"))[1] != "T"
                       and (continuing != "fg" or self.shell.in_foreground()), "the job continued")
+                mark = len(self.shell.out)
                 os.close(release)
                 if continuing == "fg":
+                    self.fg_once_more_if_seen_stopped(mark)
                     self.shell.wait_until_waiting()
                     self.wrong_number_then_no()
                 else:
@@ -205,6 +207,21 @@ class PidNamespace(unittest.TestCase):
                     self.shell.wait_until_job_over()
                     self.shell.command("jobs; echo done")
                     self.shell.expect("Exit 143")
+
+    def fg_once_more_if_seen_stopped(self, mark):
+        """On a busy machine the shell may see the job stop in the instant
+        between the program's stop of it and its undoing, and take the
+        terminal back: the program then waits for it as a reader in the
+        background does (Stopped (tty input) or (tty output)), never as if
+        still stopped by its own stop (Stopped (signal)), and fg brings it back."""
+        def settled():
+            if self.shell.waiting():
+                return "waiting"
+            return b"Stopped" in self.shell.out[mark:] and "stopped"
+
+        if _poll(settled, "the job waiting, or seen stopped") == "stopped":
+            _poll(lambda: self.jobs_say(self.shell, "Stopped (tty"), "the job stopped for the terminal")
+            self.shell.command("fg")
 
     @staticmethod
     def open_to_release(held):

@@ -190,17 +190,17 @@ class Shell:
         _poll(lambda: self._state() != "T" and system.reading(self.program, 0) and self.in_foreground(),
               "a read of the program's in the foreground")
 
-    def wait_until_waiting(self):
-        """Until a wait of the program's watches the terminal in raw input.
-        Its questions at the start are raw input watched too, and no wait:
-        the screen it clears once they are over tells them apart."""
-        def waiting():
-            self._read(0)
-            return (CLEAR in self.out[self.started_at:] and self._state() != "T"
-                    and system.watched_for_reading(self.program) and self.in_foreground()
-                    and not self.mode()[3] & termios.ICANON)
+    def waiting(self):
+        """A wait of the program's watches the terminal in raw input. Its
+        questions at the start are raw input watched too, and no wait: the
+        screen it clears once they are over tells them apart."""
+        self._read(0)
+        return (CLEAR in self.out[self.started_at:] and self._state() != "T"
+                and system.watched_for_reading(self.program) and self.in_foreground()
+                and not self.mode()[3] & termios.ICANON)
 
-        _poll(waiting, "a wait of the program's in the foreground")
+    def wait_until_waiting(self):
+        _poll(self.waiting, "a wait of the program's in the foreground")
 
     def wait_until_gone(self):
         _poll(lambda: self._state() in ("gone", "Z"), "the program's end")  # Z: ended, its parent not told yet
