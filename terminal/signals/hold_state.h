@@ -90,7 +90,6 @@ public:
   [[nodiscard]] bool failed() const { return failed_; }
   [[nodiscard]] int endingSignal() const { return endingSignal_; }
   [[nodiscard]] bool rawOnTerminal() const { return onTerminal_.raw; }
-  [[nodiscard]] JobKind kind() const { return kind_; }
 
 private:
   enum class Phase : std::uint8_t { applying, stopping, awaitingContinue, ending };
