@@ -32,11 +32,16 @@ std::optional<ByteSource::Instant> InputSorter::probeDeadline() const {
   return *askedAt_ + *limit;
 }
 
-ProtocolProbe::Answer InputSorter::awaitAnswer() {
-  askedAt_ = terminal_.now();
-  while (!probe_.answered() && listen(std::nullopt) != Arrival::Kind::failed) {
+void InputSorter::asked() { askedAt_ = terminal_.now(); }
+
+void InputSorter::leftEchoedLineInput(std::size_t queued) { shownUntil_ = bytesRead_ + queued; }
+
+// For when nothing has been read lately: the probe learns that its time
+// may be up.
+void InputSorter::passTime() {
+  if (probing()) {
+    probe_.timedOut(sinceAsked(terminal_.now()));
   }
-  return probe_.answer();
 }
 
 // One byte or one pause from the terminal, into the decoder: by the
@@ -57,6 +62,7 @@ Arrival::Kind InputSorter::listen(std::optional<Instant> deadline) {
   switch (arrival.kind) {
   case Arrival::Kind::byte:
     lastByteAt_ = now;
+    ++bytesRead_;
     route(decoder_.feed(arrival.byte), now);
     break;
   case Arrival::Kind::timedOut:
@@ -78,14 +84,14 @@ void InputSorter::route(std::optional<Event> event, Instant at) {
   if (!event || (probing() && probe_.claimReply(*event, sinceAsked(at)))) {
     return;
   }
-  kept_.push_back(std::move(*event));
+  kept_.push_back({std::move(*event), bytesRead_ <= shownUntil_});
 }
 
 // The first key press kept; what was kept before it is no key press, and
 // the wait's, and dropped.
 std::optional<Key> InputSorter::takeKeptKey() {
   while (!kept_.empty()) {
-    const std::optional<Key> key = kept_.front().key;
+    const std::optional<Key> key = kept_.front().event.key;
     kept_.pop_front();
     if (key) {
       return key;
@@ -102,14 +108,31 @@ std::optional<Key> InputSorter::nextKey() {
     }
     key = takeKeptKey();
   }
-  awaitLateReplies();
   dropEventsBehind();
   return key;
 }
 
-void InputSorter::awaitLateReplies() {
-  while (probing() && listen(std::nullopt) != Arrival::Kind::failed) {
+std::optional<InputSorter::Typed> InputSorter::nextTypedWhileProbing() {
+  while (kept_.empty() && (probing() || decoder_.midSequence())) {
+    if (listen(std::nullopt) == Arrival::Kind::failed) {
+      return std::nullopt;
+    }
   }
+  if (kept_.empty()) {
+    return std::nullopt;
+  }
+  return nextTyped();
+}
+
+std::optional<InputSorter::Typed> InputSorter::nextTyped() {
+  while (kept_.empty()) {
+    if (listen(std::nullopt) == Arrival::Kind::failed) {
+      return std::nullopt;
+    }
+  }
+  Typed typed = std::move(kept_.front());
+  kept_.pop_front();
+  return typed;
 }
 
 // What has already arrived right behind a key and is no key press (a
@@ -119,22 +142,13 @@ void InputSorter::awaitLateReplies() {
 // short here stays in the decoder.
 void InputSorter::dropEventsBehind() {
   for (;;) {
-    while (!kept_.empty() && !kept_.front().key) {
+    while (!kept_.empty() && !kept_.front().event.key) {
       kept_.pop_front();
     }
     if (!kept_.empty() || listen(terminal_.now()) != Arrival::Kind::byte) {
       return;
     }
   }
-}
-
-std::string InputSorter::takeTypedAhead() {
-  std::string typed;
-  for (const Event &event : kept_) {
-    typed += event.bytes;
-  }
-  kept_.clear();
-  return typed + decoder_.takeUnfinished();
 }
 
 } // namespace terminal::bytes

@@ -6,6 +6,7 @@
 #include "terminal/keys/keys.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -39,33 +40,49 @@ public:
   virtual Instant now() = 0;
 };
 
-// Reads a terminal's bytes at the waits through the one byte decoder and
-// routes the events it makes: the replies to the questions asked at the
-// start go to the probe and are kept out of everything; the first key press
-// is the wait's, with what arrives right behind it that is no key press (a
-// release, a report); everything else (what was typed while the program
-// asked, or right behind a key) is kept in order for what reads next: the
-// next wait, or the line reads when they read this terminal. It does no I/O
-// of its own: it asks the source for each byte, within the time that the
-// decoder, the probe or the caller allows.
+// Reads a terminal's bytes through the one byte decoder and routes the
+// events it makes: the replies to the questions asked at the start go to
+// the probe and are kept out of everything; a wait takes the first key
+// press, with what arrives right behind it that is no key press (a release,
+// a report); everything else (what was typed while the program asked, or
+// right behind a key) is kept in order for what reads next: the next wait,
+// or the line reads when they read this terminal. It does no I/O of its
+// own: it asks the source for each byte, within the time that the decoder,
+// the probe or the caller allows.
 class InputSorter {
 public:
+  // An event for the line reads, and whether the terminal has shown it
+  // already: it came while the terminal echoed its own line input.
+  struct Typed {
+    Event event;
+    bool shown;
+  };
+
   explicit InputSorter(ByteSource &terminal) : terminal_(terminal) {}
 
-  // The questions have just been written: waits until the probe has
-  // answered, with what is typed meanwhile kept.
-  ProtocolProbe::Answer awaitAnswer();
-  // One key press for a wait; empty if the terminal fails. Before it
-  // returns, replies that may still come are waited for, and what has
-  // already arrived behind the key that is no key press is dropped.
+  // The questions have just been written: replies may come from now on.
+  void asked();
+  // One key press for a wait; empty if the terminal fails. What has already
+  // arrived behind the key that is no key press is dropped with it.
   std::optional<Key> nextKey();
-  // What is kept for what reads next, as the terminal sent it, with a
-  // sequence not yet finished; the next wait no longer gets it.
-  std::string takeTypedAhead();
-  // Waits until no reply can come any more, dropping those that do.
-  void awaitLateReplies();
+  // The next event that is no reply, for the line reads; empty if the
+  // terminal fails.
+  std::optional<Typed> nextTyped();
+  // The same, but only while a reply may come or something is kept: empty
+  // once neither is so.
+  std::optional<Typed> nextTypedWhileProbing();
+  // The terminal has just left its own echoed line input, with so many bytes
+  // queued, which it has shown.
+  void leftEchoedLineInput(std::size_t queued);
+  // Lets the probe know the time, for when nothing has been read lately.
+  void passTime();
+
+  // Something read is kept for what reads next, or is part of a sequence
+  // still arriving.
+  [[nodiscard]] bool keepsTyping() const { return !kept_.empty() || decoder_.midSequence(); }
   // A reply may still come.
   [[nodiscard]] bool probing() const { return askedAt_ && !probe_.settled(); }
+  [[nodiscard]] ProtocolProbe::Answer answer() const { return probe_.answer(); }
 
 private:
   using Instant = ByteSource::Instant;
@@ -81,7 +98,9 @@ private:
   ProtocolProbe probe_;
   std::optional<Instant> askedAt_;
   Instant lastByteAt_{};   // the decoder's time limits run from it
-  std::deque<Event> kept_; // typed while the program asked, or behind a key
+  std::deque<Typed> kept_; // typed while the program asked, or behind a key
+  std::size_t bytesRead_ = 0;
+  std::size_t shownUntil_ = 0; // the bytes read before it the terminal has shown
 };
 
 } // namespace terminal::bytes

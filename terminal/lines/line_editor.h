@@ -52,6 +52,8 @@ public:
   explicit LineEditor(const LineRules &rules) : rules_(rules) {}
 
   Edit feed(unsigned char byte);
+  // Nothing of a line has been typed yet.
+  [[nodiscard]] bool empty() const { return line_.empty(); }
 
 private:
   [[nodiscard]] bool is(const std::optional<unsigned char> &key, unsigned char byte) const {

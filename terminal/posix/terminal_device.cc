@@ -1,18 +1,23 @@
 #include "terminal/posix/terminal_device.h"
 
 #include "terminal/bytes/sequences.h"
+#include "terminal/lines/line_editor.h"
+#include "terminal/posix/line_rules.h"
 #include "terminal/posix/readiness.h"
 #include "terminal/streams/descriptor_io.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace terminal::posix {
 
@@ -73,33 +78,45 @@ TerminalBytes::Instant TerminalBytes::now() { return std::chrono::steady_clock::
 TerminalDevice::TerminalDevice(BufferedInput &input)
     : standardInput_(input), tty_(openTerminal()), understandsEscapes_(tty_ && understandsEscapes()),
       hold_(tty_), bytes_(tty_.get()), sorter_(bytes_) {
+  if (hold_.active()) {
+    (void)::tcgetattr(tty_.get(), &lineInput_); // in the foreground, so the user's own
+  }
   // A terminal whose replies could not be waited for is asked nothing: they
   // would be echoed and read as the first line typed.
   if (understandsEscapes_ && hold_.active() && canWaitOn(tty_.get())) {
     ask();
   }
+  standardInput_.readLinesFrom(this);
 }
 
 // Before the clear, so that a terminal that takes a question for something
-// else (st restores the cursor) has the screen cleared right after it.
+// else (st restores the cursor) has the screen cleared right after it. The
+// terminal stays out of echo and line input until no reply can come.
 void TerminalDevice::ask() {
-  const RawInput asking = hold_.rawInput(Reading::replies); // so that no reply is echoed
+  RawInput asking = rawInput(Reading::replies);
   if (!asking.active() || !writeAll(tty_.get(), bytes::protocolQuery)) {
     return;
   }
-  if (sorter_.awaitAnswer() == bytes::ProtocolProbe::Answer::speaks) {
-    hold_.speaksKeyboardProtocol();
-  }
-  // Line input again (as asking goes) before anything is written to the
-  // streams; the first wait awaits a late reply.
+  sorter_.asked();
+  quiet_.emplace(std::move(asking));
 }
 
-// A program that ends within a second of asking still takes in a late reply,
-// which would otherwise show at the shell's prompt.
-TerminalDevice::~TerminalDevice() {
-  if (sorter_.probing()) {
-    const RawInput quiet = hold_.rawInput(Reading::replies);
-    sorter_.awaitLateReplies();
+// The program does not stay for replies that may never come: a reply to an
+// order typed whole before the terminal had read the questions reaches the
+// shell.
+TerminalDevice::~TerminalDevice() { standardInput_.readLinesFrom(nullptr); }
+
+// What the replies have told by now: the protocol, and whether one may still
+// come. Only then, with nothing typed ahead left, is line input the
+// terminal's own again.
+void TerminalDevice::settle() {
+  sorter_.passTime();
+  if (!protocolTold_ && sorter_.answer() == bytes::ProtocolProbe::Answer::speaks) {
+    protocolTold_ = true;
+    hold_.speaksKeyboardProtocol();
+  }
+  if (quiet_ && !sorter_.probing() && !sorter_.keepsTyping()) {
+    quiet_.reset();
   }
 }
 
@@ -109,19 +126,66 @@ void TerminalDevice::clearScreen() {
   }
 }
 
-RawInput TerminalDevice::holdRawInput() { return hold_.rawInput(Reading::keys); }
+// What was typed before the terminal left line input it has echoed, if it
+// echoes, and the line reads do not show it again.
+RawInput TerminalDevice::rawInput(Reading reading) {
+  const bool fromLineInput = !quiet_;
+  RawInput raw = hold_.rawInput(reading);
+  int queued = 0;
+  if (raw.active() && fromLineInput && (lineInput_.c_lflag & ECHO) != 0 &&
+      ::ioctl(tty_.get(), FIONREAD, &queued) == 0 && queued > 0) {
+    sorter_.leftEchoedLineInput(static_cast<std::size_t>(queued));
+  }
+  return raw;
+}
+
+RawInput TerminalDevice::holdRawInput() { return rawInput(Reading::keys); }
 
 std::optional<Key> TerminalDevice::readKey() {
   const std::optional<Key> key = sorter_.nextKey();
-  // What was typed while the program asked, or right behind this key, is
-  // the reads' to have, as if it had never been held back.
-  if (inputIsTheTerminal()) {
-    const std::string typedAhead = sorter_.takeTypedAhead();
-    if (!typedAhead.empty()) {
-      standardInput_.insert(typedAhead);
+  settle();
+  return key;
+}
+
+std::optional<std::string> TerminalDevice::nextLine() {
+  settle();
+  if (!inputIsTheTerminal() || (!quiet_ && !sorter_.keepsTyping())) {
+    return std::nullopt;
+  }
+  const RawInput editing = rawInput(Reading::replies);
+  if (!editing.active()) {
+    return std::nullopt;
+  }
+  return editLine();
+}
+
+// As the terminal's line input would: what it shows, and the line once it
+// is finished. A signal character signals the program, whose hold then
+// ends or stops it.
+std::optional<std::string> TerminalDevice::editLine() {
+  lines::LineEditor editor(lineRulesOf(lineInput_));
+  for (;;) {
+    // Between lines, the terminal's own line input takes over as soon as no
+    // reply can come and nothing typed ahead is left.
+    const std::optional<bytes::InputSorter::Typed> typed =
+        editor.empty() ? sorter_.nextTypedWhileProbing() : sorter_.nextTyped();
+    if (!typed) {
+      settle();
+      return std::nullopt; // or the terminal failed, and the descriptor will say how
+    }
+    for (const char byte : typed->event.bytes) {
+      const lines::Edit edit = editor.feed(static_cast<unsigned char>(byte));
+      if (!edit.echo.empty() && !typed->shown) {
+        writeAll(tty_.get(), edit.echo);
+      }
+      switch (edit.kind) {
+      case lines::Edit::Kind::line: return edit.line;
+      case lines::Edit::Kind::endOfInput: return std::string();
+      case lines::Edit::Kind::signal: (void)::raise(edit.signal); break;
+      case lines::Edit::Kind::typing: break;
+      }
     }
   }
-  return key;
 }
 
 } // namespace terminal::posix

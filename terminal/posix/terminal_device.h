@@ -6,8 +6,11 @@
 #include "terminal/posix/terminal_hold.h"
 #include "terminal/streams/standard_streams.h"
 
+#include <termios.h>
+
 #include <chrono>
 #include <optional>
+#include <string>
 
 namespace terminal::posix {
 
@@ -28,34 +31,43 @@ private:
 // raw input can be held.
 //
 // At the start it asks the terminal whether it speaks kitty's keyboard
-// protocol, with the terminal out of echo and line input until the answer
-// has come (200 ms at most; a later reply, up to a second after asking, is
-// still kept from the keys by the first wait, which waits for it). Whatever
-// the user typed meanwhile is kept, in order: for the waits, and what the
-// first wait leaves goes to the standard input, input, when that is this
-// terminal.
-class TerminalDevice {
+// protocol, and goes on at once. Until the replies have come (a second at
+// most), the terminal is held out of echo and line input, so that no reply
+// shows or reaches a read: the waits read keys as ever, and the line reads,
+// when standard input is this terminal, are edited here by the terminal's
+// own rules. Whatever the user typed ahead is kept, in order: a wait takes
+// the first key not yet read, the reads a line at a time.
+class TerminalDevice final : public LineSource {
 public:
   explicit TerminalDevice(BufferedInput &input);
   TerminalDevice(const TerminalDevice &) = delete;
   TerminalDevice &operator=(const TerminalDevice &) = delete;
-  ~TerminalDevice();
+  ~TerminalDevice() override;
 
   void clearScreen();
   // Raw input for one wait; not active when the terminal cannot be used.
   RawInput holdRawInput();
   // One key press, read with the input held raw; empty if the terminal fails.
   std::optional<Key> readKey();
+  // A line for the reads, edited here while the terminal is held raw or
+  // keeps what was typed ahead; none: the reads read standard input.
+  std::optional<std::string> nextLine() override;
 
 private:
   void ask();
+  RawInput rawInput(signals::Reading reading);
+  void settle();
+  std::optional<std::string> editLine();
 
   BufferedInput &standardInput_;
   FileDescriptor tty_;
   bool understandsEscapes_;
   TerminalHold hold_;
+  termios lineInput_{}; // the terminal's own, whose rules the edited lines keep
   TerminalBytes bytes_;
   bytes::InputSorter sorter_;
+  std::optional<RawInput> quiet_; // while a reply may still come
+  bool protocolTold_ = false;
 };
 
 } // namespace terminal::posix

@@ -7,12 +7,15 @@
 
 namespace terminal {
 
-void BufferedInput::insert(std::string_view bytes) {
-  ahead_ = std::string(gptr(), egptr()) + ahead_ + std::string(bytes);
-  setg(buffer_.data(), buffer_.data(), buffer_.data());
-}
-
 BufferedInput::int_type BufferedInput::underflow() {
+  if (gptr() == egptr() && ahead_.empty() && lines_ != nullptr) {
+    if (const std::optional<std::string> line = lines_->nextLine()) {
+      if (line->empty()) {
+        return traits_type::eof(); // an end of input typed: later reads may go on
+      }
+      ahead_ = *line;
+    }
+  }
   if (gptr() == egptr() && !ahead_.empty()) {
     const std::size_t moved = ahead_.copy(buffer_.data(), buffer_.size());
     ahead_.erase(0, moved);

@@ -4,11 +4,25 @@
 #include "terminal/streams/word_echo.h"
 
 #include <array>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
 
 namespace terminal {
+
+// Where lines come from before the descriptor is read: the terminal, while
+// the program edits what is typed at it itself.
+class LineSource {
+public:
+  LineSource() = default;
+  LineSource(const LineSource &) = delete;
+  LineSource &operator=(const LineSource &) = delete;
+  virtual ~LineSource() = default;
+
+  // The next line typed, "" at the end of input; none: read the descriptor.
+  virtual std::optional<std::string> nextLine() = 0;
+};
 
 // A file descriptor read through a buffer of its own. A read that fails
 // throws StreamFailure; the end of input is the end of the stream.
@@ -16,11 +30,9 @@ class BufferedInput final : public std::streambuf {
 public:
   explicit BufferedInput(int fd) : fd_(fd) {}
 
-  // Bytes that came from the descriptor by another way (typed at the
-  // terminal while the program asked it something, or right behind a key at
-  // a wait): read after what is already buffered, which came earlier, and
-  // before what the descriptor still holds, which comes later.
-  void insert(std::string_view bytes);
+  // Lines are read from source, while it has them, before the descriptor;
+  // none: from the descriptor only.
+  void readLinesFrom(LineSource *source) { lines_ = source; }
 
 protected:
   int_type underflow() override;
@@ -28,7 +40,8 @@ protected:
 private:
   int fd_;
   std::array<char, 16384> buffer_{};
-  std::string ahead_;
+  std::string ahead_; // of a line longer than the buffer
+  LineSource *lines_ = nullptr;
 };
 
 // A file descriptor written without a buffer in between: each text handed to

@@ -27,17 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Timeline terminal(pieces);
   terminal::bytes::InputSorter sorter(terminal);
   if (asked) {
-    sorter.awaitAnswer();
+    sorter.asked();
   }
   std::size_t keys = 0;
   while (const std::optional<terminal::Key> key = sorter.nextKey()) {
     requireSoundCodes(*key);
     require(++keys <= pieces.size()); // every key takes bytes of its own
-    if (readsTakeWhatIsLeft) {
-      sorter.takeTypedAhead();
+    while (readsTakeWhatIsLeft && sorter.keepsTyping()) {
+      require(sorter.nextTyped().has_value()); // what is kept is there to take
     }
   }
   require(terminal.unread().empty()); // the waits fail only once nothing more can come
-  require(!sorter.probing());
   return 0;
 }

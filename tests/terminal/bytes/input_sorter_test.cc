@@ -54,19 +54,28 @@ void PrintTo(const Outcome &outcome, std::ostream *out) {
 }
 
 // The start-up and then as many waits as the case expects, as the terminal
-// device runs them: what each wait leaves goes to the reads when they read
-// this terminal, and otherwise stays for the next wait.
+// device runs them: after each, when the reads read this terminal, they take
+// what is typed for as long as a reply may come or anything typed is kept;
+// otherwise it stays for the next wait.
 Outcome play(const Case &played) {
   Timeline terminal(played.pieces);
   terminal::bytes::InputSorter sorter(terminal);
   if (played.asked) {
-    sorter.awaitAnswer();
+    sorter.asked();
   }
   Outcome outcome;
   for (std::size_t wait = 0; wait < played.waits.size(); ++wait) {
     const std::optional<Key> key = sorter.nextKey();
-    const std::string toTheReads = played.reads == Reads::thisTerminal ? sorter.takeTypedAhead() : "";
-    outcome.waits.push_back({key, toTheReads, terminal.nowMs()});
+    const int endedAt = terminal.nowMs();
+    std::string toTheReads;
+    while (played.reads == Reads::thisTerminal && (sorter.probing() || sorter.keepsTyping())) {
+      const std::optional<terminal::bytes::InputSorter::Typed> typed = sorter.nextTyped();
+      if (!typed) {
+        break;
+      }
+      toTheReads += typed->event.bytes;
+    }
+    outcome.waits.push_back({key, toTheReads, endedAt});
   }
   outcome.leftInTheTerminal = terminal.unread();
   return outcome;
@@ -88,19 +97,20 @@ const Case cases[] = {
      asked,
      fromIt,
      {{0, "1\n10 20\n"}, {4, xtermReplies}},
-     {{ch('1'), "\n10 20\n", 4}},
+     {{ch('1'), "\n10 20\n", 0}},
      ""},
+    // Nobody waits for replies that may never come.
     {"typed_ahead_without_the_reads_is_the_next_waits",
      asked,
      Reads::elsewhere,
      {{0, "ab"}, {4, xtermReplies}},
-     {{ch('a'), "", 4}, {ch('b'), "", 4}},
-     ""},
+     {{ch('a'), "", 0}, {ch('b'), "", 0}},
+     xtermReplies},
     {"late_replies_around_a_key",
      asked,
      fromIt,
      {{250, "\x1b[?64;1c"}, {10, "a"}, {10, "\x1b[24;1R"}},
-     {{ch('a'), "", 270}},
+     {{ch('a'), "", 260}},
      ""},
     {"a_reply_split_across_reads_with_a_key_after",
      asked,
@@ -108,30 +118,25 @@ const Case cases[] = {
      {{250, "\x1b[24"}, {5, ";1R"}, {5, "k"}},
      {{ch('k'), "", 260}},
      ""},
-    {"a_late_reply_after_the_key_is_waited_for",
+    {"a_late_reply_after_the_key_is_kept_from_the_reads",
      asked,
      fromIt,
      {{250, "k"}, {150, xtermReplies}},
-     {{ch('k'), "", 400}},
+     {{ch('k'), "", 250}},
      ""},
-    {"with_no_reply_the_first_wait_ends_a_second_after_asking",
-     asked,
-     fromIt,
-     {{250, "k"}},
-     {{ch('k'), "", 1000}},
-     ""},
+    {"with_no_reply_the_first_wait_ends_with_its_key", asked, fromIt, {{250, "k"}}, {{ch('k'), "", 250}}, ""},
     {"a_reply_past_the_second_is_typing",
      asked,
      fromIt,
      {{250, "k"}, {800, "\x1b[24;1R"}},
-     {{ch('k'), "", 1000}},
-     "\x1b[24;1R"},
+     {{ch('k'), "\x1b[24;1R", 250}},
+     ""},
     // The probe let go of the Esc at 26 ms; the x at 210 ms is a key of its own, not Alt+x.
     {"an_esc_the_probe_kept_ends_one_esc_delay_after_it_came",
      asked,
      fromIt,
      {{1, "\x1b"}, {209, "x"}},
-     {{ch(27), "x", 1000}},
+     {{ch(27), "x", 26}},
      ""},
     // The replies' time ends at 1000 ms, within the string's pause: no pause of the string's.
     {"a_string_pausing_as_the_replies_time_ends_stays_whole",
@@ -163,7 +168,7 @@ const Case cases[] = {
      asked,
      Reads::elsewhere,
      {{500, "\x1bO"}, {26, "x"}},
-     {{ch('O', alt), "", 1000}, {ch('x'), "", 1000}},
+     {{ch('O', alt), "", 525}, {ch('x'), "", 526}},
      ""},
     {"a_release_behind_a_press_is_the_waits",
      asked,
@@ -189,12 +194,14 @@ const Case cases[] = {
      {{0, "\x1b[A\x1b[B"}},
      {{key(up), "", 0}, {key(down), "", 0}},
      ""},
-    {"a_sequence_cut_short_behind_a_key_is_handed_on_whole",
+    // The reads take what is typed for as long as a sequence is arriving:
+    // one cut short by a pause stands for nothing, and the rest is typing.
+    {"a_sequence_cut_short_behind_a_key_stands_for_nothing",
      !asked,
      fromIt,
      {{0, "a\x1b[1;"}, {100, "5A"}},
-     {{ch('a'), "\x1b[1;", 0}},
-     "5A"},
+     {{ch('a'), "5", 0}},
+     "A"},
     {"a_sequence_broken_by_a_character_hands_the_reads_that_character",
      !asked,
      fromIt,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,16 +28,49 @@ void PrintTo(const Outcome &outcome, std::ostream *out) {
        << " ms, typed " << testing::PrintToString(outcome.typed) << "}";
 }
 
+// The terminal, watched for the moment the probe decides: the sorter reads
+// its next byte, or waits, only once it has dealt with the one before.
+class Watched final : public terminal::bytes::ByteSource {
+public:
+  explicit Watched(const std::vector<Piece> &pieces) : terminal_(pieces) {}
+
+  void watch(const terminal::bytes::InputSorter &sorter) { sorter_ = &sorter; }
+  [[nodiscard]] int decidedAtMs() const { return decidedAtMs_; }
+  [[nodiscard]] int nowMs() const { return terminal_.nowMs(); }
+  [[nodiscard]] std::string unread() const { return terminal_.unread(); }
+
+  terminal::bytes::Arrival readByte(terminal::bytes::TimeLimit timeLimit) override {
+    note();
+    return terminal_.readByte(timeLimit);
+  }
+  Instant now() override { return terminal_.now(); }
+
+  void note() {
+    if (decidedAtMs_ < 0 && sorter_ != nullptr && sorter_->answer() != Answer::unknown) {
+      decidedAtMs_ = terminal_.nowMs();
+    }
+  }
+
+private:
+  Timeline terminal_;
+  const terminal::bytes::InputSorter *sorter_ = nullptr;
+  int decidedAtMs_ = -1;
+};
+
 // Plays the pieces to the sorter, which routes the decoder's events through
-// the probe, as the start-up and the first wait do, until no reply can come
-// any more: what is not a reply is what the reads get.
+// the probe, as the line reads do after the questions, until the terminal
+// has nothing more: what is not a reply is what the reads get.
 Outcome play(const std::vector<Piece> &pieces) {
-  Timeline terminal(pieces);
+  Watched terminal(pieces);
   terminal::bytes::InputSorter sorter(terminal);
-  const Answer answer = sorter.awaitAnswer();
-  const int answeredAt = terminal.nowMs();
-  sorter.awaitLateReplies();
-  return {answer, answeredAt, sorter.takeTypedAhead() + terminal.unread()};
+  terminal.watch(sorter);
+  sorter.asked();
+  std::string typed;
+  while (const std::optional<terminal::bytes::InputSorter::Typed> event = sorter.nextTyped()) {
+    typed += event->event.bytes;
+  }
+  terminal.note();
+  return {sorter.answer(), terminal.decidedAtMs(), typed + terminal.unread()};
 }
 
 struct Case {

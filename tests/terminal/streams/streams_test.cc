@@ -9,9 +9,11 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,9 +179,26 @@ TEST(TextWriter, WritesPlainDecimal) {
   EXPECT_EQ(output.str(), "0 1234567 -9223372036854775808 9223372036854775807 ");
 }
 
-// Bytes that reached the program by another way are read in the order they
-// came: after what was already buffered, before the descriptor's.
-TEST(BufferedInput, ReadsWhatWasInsertedInOrder) {
+// Lines the terminal hands over while the program edits them itself: read
+// before the descriptor, each when the one before is used up; an end of
+// input typed there ends one read, and later reads go on.
+class Lines final : public terminal::LineSource {
+public:
+  explicit Lines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+  std::optional<std::string> nextLine() override {
+    if (next_ == lines_.size()) {
+      return std::nullopt;
+    }
+    return lines_[next_++];
+  }
+
+private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+};
+
+TEST(BufferedInput, ReadsTheTerminalsLinesBeforeTheDescriptor) {
   std::array<int, 2> ends{};
   ASSERT_EQ(::pipe(ends.data()), 0);
   const std::string_view later = "four five\n";
@@ -187,15 +206,19 @@ TEST(BufferedInput, ReadsWhatWasInsertedInOrder) {
   ::close(ends[1]);
   terminal::BufferedInput input(ends[0]);
   terminal::TokenReader reader(input);
-  std::vector<std::string> words(1);
-  input.insert("one two ");
-  reader.readWord(words.back());
-  input.insert("three ");
+  Lines lines({"one two\n", "three\n", "", std::string(20000, 'x') + "\n"});
+  input.readLinesFrom(&lines);
+  std::vector<std::string> words;
+  for (std::string word; reader.readWord(word) == ReadStatus::ok;) {
+    words.push_back(word);
+  }
+  EXPECT_EQ(words, (std::vector<std::string>{"one", "two", "three"}));
   for (std::string word; reader.readWord(word) == ReadStatus::ok;) {
     words.push_back(word);
   }
   ::close(ends[0]);
-  EXPECT_EQ(words, (std::vector<std::string>{"one", "two", "three", "four", "five"}));
+  EXPECT_EQ(words,
+            (std::vector<std::string>{"one", "two", "three", std::string(20000, 'x'), "four", "five"}));
 }
 
 } // namespace
