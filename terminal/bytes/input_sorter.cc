@@ -34,7 +34,16 @@ std::optional<ByteSource::Instant> InputSorter::probeDeadline() const {
 
 void InputSorter::asked() { askedAt_ = terminal_.now(); }
 
-void InputSorter::leftEchoedLineInput(std::size_t queued) { shownUntil_ = bytesRead_ + queued; }
+void InputSorter::queuedNow(std::size_t queued, bool echo) {
+  echoMarks_.push_back({.until = bytesRead_ + queued, .echo = echo});
+}
+
+bool InputSorter::echoOfLastByte() {
+  while (!echoMarks_.empty() && echoMarks_.front().until < bytesRead_) {
+    echoMarks_.pop_front();
+  }
+  return echoMarks_.empty() ? !atAWait_ : echoMarks_.front().echo;
+}
 
 // For when nothing has been read lately: the probe learns that its time
 // may be up.
@@ -81,10 +90,18 @@ Arrival::Kind InputSorter::listen(std::optional<Instant> deadline) {
 // A reply goes to the probe while replies may come; every other event is
 // kept, in order, for a wait or the reads.
 void InputSorter::route(std::optional<Event> event, Instant at) {
-  if (!event || (probing() && probe_.claimReply(*event, sinceAsked(at)))) {
+  if (!event) {
     return;
   }
-  kept_.push_back({std::move(*event), bytesRead_ <= shownUntil_});
+  if (probing() && probe_.claimReply(*event, sinceAsked(at))) {
+    if (!speaksTold_ && probe_.answer() == ProtocolProbe::Answer::speaks) {
+      speaksTold_ = true;
+      toldSpeaks_();
+    }
+    return;
+  }
+  const bool echo = echoOfLastByte();
+  kept_.push_back({std::move(*event), echo});
 }
 
 // The first key press kept; what was kept before it is no key press, and
@@ -101,15 +118,21 @@ std::optional<Key> InputSorter::takeKeptKey() {
 }
 
 std::optional<Key> InputSorter::nextKey() {
+  atAWait_ = true;
   std::optional<Key> key = takeKeptKey();
-  while (!key) {
-    if (listen(std::nullopt) == Arrival::Kind::failed) {
-      return std::nullopt;
-    }
+  while (!key && listen(std::nullopt) != Arrival::Kind::failed) {
     key = takeKeptKey();
   }
-  dropEventsBehind();
+  if (key) {
+    dropEventsBehind();
+  }
+  atAWait_ = false;
   return key;
+}
+
+void InputSorter::awaitLateReplies() {
+  while (probing() && listen(std::nullopt) != Arrival::Kind::failed) {
+  }
 }
 
 std::optional<InputSorter::Typed> InputSorter::nextTypedWhileProbing() {

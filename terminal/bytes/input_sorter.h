@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace terminal::bytes {
 
@@ -51,14 +53,21 @@ public:
 // the probe or the caller allows.
 class InputSorter {
 public:
-  // An event for the line reads, and whether the terminal has shown it
-  // already: it came while the terminal echoed its own line input.
+  // An event for the line reads, and whether they are to echo it: the
+  // terminal has not, as it was held quiet for the replies' sake alone. What
+  // came while it echoed its own line input it has shown already; what came
+  // at a wait, held raw, a terminal never shows.
   struct Typed {
     Event event;
-    bool shown;
+    bool echo;
   };
 
-  explicit InputSorter(ByteSource &terminal) : terminal_(terminal) {}
+  // told is called as soon as a reply says that the terminal speaks kitty's
+  // keyboard protocol, even in the middle of a wait, whose keys can then be
+  // disambiguated at once.
+  explicit InputSorter(
+      ByteSource &terminal, std::function<void()> toldSpeaks = [] {})
+      : terminal_(terminal), toldSpeaks_(std::move(toldSpeaks)) {}
 
   // The questions have just been written: replies may come from now on.
   void asked();
@@ -71,9 +80,11 @@ public:
   // The same, but only while a reply may come or something is kept: empty
   // once neither is so.
   std::optional<Typed> nextTypedWhileProbing();
-  // The terminal has just left its own echoed line input, with so many bytes
-  // queued, which it has shown.
-  void leftEchoedLineInput(std::size_t queued);
+  // So many bytes are queued at the terminal now, all of which the line
+  // reads are to echo, or not; what is read after them, as it is read.
+  void queuedNow(std::size_t queued, bool echo);
+  // Waits until no reply can come any more, dropping those that do.
+  void awaitLateReplies();
   // Lets the probe know the time, for when nothing has been read lately.
   void passTime();
 
@@ -97,10 +108,20 @@ private:
   ByteDecoder decoder_;
   ProtocolProbe probe_;
   std::optional<Instant> askedAt_;
-  Instant lastByteAt_{};   // the decoder's time limits run from it
+  Instant lastByteAt_{}; // the decoder's time limits run from it
+  // Whether the bytes up to until (counted from the start) are to be echoed.
+  struct EchoMark {
+    std::size_t until;
+    bool echo;
+  };
+  [[nodiscard]] bool echoOfLastByte();
+
+  std::function<void()> toldSpeaks_;
+  bool speaksTold_ = false;
   std::deque<Typed> kept_; // typed while the program asked, or behind a key
   std::size_t bytesRead_ = 0;
-  std::size_t shownUntil_ = 0; // the bytes read before it the terminal has shown
+  std::deque<EchoMark> echoMarks_;
+  bool atAWait_ = false; // what is read now came while the terminal was raw
 };
 
 } // namespace terminal::bytes

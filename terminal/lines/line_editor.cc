@@ -76,7 +76,15 @@ Edit LineEditor::finish(std::string ending, std::string echo) {
   return edit;
 }
 
+// A byte the terminal took in while it was not the program's, or another's
+// raw input, still carries its carriage return.
 Edit LineEditor::feed(unsigned char byte) {
+  if (byte == '\r' && rules_.ignoreReturn) {
+    return {};
+  }
+  if (byte == '\r' && rules_.returnIsBreak) {
+    byte = '\n';
+  }
   if (rules_.signals && (is(rules_.interrupt, byte) || is(rules_.quit, byte) || is(rules_.suspend, byte))) {
     line_.clear(); // a signal key flushes what was typed, as the terminal does
     const int signal = is(rules_.interrupt, byte) ? SIGINT : is(rules_.quit, byte) ? SIGQUIT : SIGTSTP;

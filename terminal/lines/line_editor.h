@@ -21,6 +21,8 @@ struct LineRules {
   std::optional<unsigned char> quit{};
   std::optional<unsigned char> suspend{};
   bool signals = true;       // the last three signal the program
+  bool returnIsBreak = true; // a carriage return arrives as a line break
+  bool ignoreReturn = false; // a carriage return arrives as nothing
   bool echo = true;          // what is typed is shown
   bool echoErase = true;     // an erase takes the character off the screen
   bool echoKillErase = true; // a kill takes the line off the screen

@@ -137,7 +137,7 @@ void installHandlers(JobKind kind) {
 
 void removeHandlers() {
   JobControl::stopCountingContinues();
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN}) {
     if (handledHere(signal)) {
       setAction(signal, SIG_DFL);
     }
@@ -193,6 +193,11 @@ bool beginWait(signals::Reading reading) {
 
 bool endWait(signals::Reading reading) {
   return change([reading](HoldState &state) { state.endWait(reading); });
+}
+
+bool rawOnTerminal() {
+  const HandledSignalsBlocked blocked;
+  return held && held->state.rawOnTerminal();
 }
 
 } // namespace terminal::posix::held

@@ -22,5 +22,7 @@ void letGo();
 bool speaksKeyboardProtocol();
 bool beginWait(signals::Reading reading);
 bool endWait(signals::Reading reading);
+// The terminal is in the program's raw input now.
+bool rawOnTerminal();
 
 } // namespace terminal::posix::held

@@ -32,6 +32,8 @@ lines::LineRules lineRulesOf(const termios &lineInput) {
                          .quit = character(lineInput, VQUIT),
                          .suspend = character(lineInput, VSUSP),
                          .signals = has(local, ISIG),
+                         .returnIsBreak = has(lineInput.c_iflag, ICRNL),
+                         .ignoreReturn = has(lineInput.c_iflag, IGNCR),
                          .echo = has(local, ECHO),
                          .echoErase = has(local, ECHOE),
                          .echoKillErase = false,

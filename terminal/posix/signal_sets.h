@@ -6,9 +6,10 @@
 namespace terminal::posix {
 
 // The signals that end the program, and with SIGTSTP those the terminal's
-// hold handles.
-inline constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-inline constexpr std::array<int, 5> handledSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+// hold handles. SIGPIPE among them, as the terminal may be held quiet while
+// the program writes to a pipe whose reader has gone.
+inline constexpr std::array<int, 5> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+inline constexpr std::array<int, 6> handledSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP};
 
 template <std::size_t size> sigset_t setOf(const std::array<int, size> &signals) {
   sigset_t set;

@@ -77,7 +77,11 @@ TerminalBytes::Instant TerminalBytes::now() { return std::chrono::steady_clock::
 
 TerminalDevice::TerminalDevice(BufferedInput &input)
     : standardInput_(input), tty_(openTerminal()), understandsEscapes_(tty_ && understandsEscapes()),
-      hold_(tty_), bytes_(tty_.get()), sorter_(bytes_) {
+      hold_(tty_), bytes_(tty_.get()), sorter_(bytes_, [this] {
+        if (readTheTerminal_) { // the keys' mode matters only to what the program reads
+          hold_.speaksKeyboardProtocol();
+        }
+      }) {
   if (hold_.active()) {
     (void)::tcgetattr(tty_.get(), &lineInput_); // in the foreground, so the user's own
   }
@@ -93,7 +97,7 @@ TerminalDevice::TerminalDevice(BufferedInput &input)
 // else (st restores the cursor) has the screen cleared right after it. The
 // terminal stays out of echo and line input until no reply can come.
 void TerminalDevice::ask() {
-  RawInput asking = rawInput(Reading::replies);
+  RawInput asking = rawInput(Reading::quietSpell);
   if (!asking.active() || !writeAll(tty_.get(), bytes::protocolQuery)) {
     return;
   }
@@ -101,20 +105,22 @@ void TerminalDevice::ask() {
   quiet_.emplace(std::move(asking));
 }
 
-// The program does not stay for replies that may never come: a reply to an
-// order typed whole before the terminal had read the questions reaches the
-// shell.
-TerminalDevice::~TerminalDevice() { standardInput_.readLinesFrom(nullptr); }
+// The program does not stay for replies that may never come once it has
+// read the terminal: a reply to an order typed whole before the terminal had
+// read the questions then reaches the shell. A run that ends before reading
+// it at all (its output failed, a signal) still takes in a late reply,
+// which would otherwise show at the shell's prompt.
+TerminalDevice::~TerminalDevice() {
+  standardInput_.readLinesFrom(nullptr);
+  if (quiet_ && !readTheTerminal_) {
+    sorter_.awaitLateReplies();
+  }
+}
 
-// What the replies have told by now: the protocol, and whether one may still
-// come. Only then, with nothing typed ahead left, is line input the
-// terminal's own again.
+// Whether a reply may still come. Only once none can, with nothing typed
+// ahead left, is line input the terminal's own again.
 void TerminalDevice::settle() {
   sorter_.passTime();
-  if (!protocolTold_ && sorter_.answer() == bytes::ProtocolProbe::Answer::speaks) {
-    protocolTold_ = true;
-    hold_.speaksKeyboardProtocol();
-  }
   if (quiet_ && !sorter_.probing() && !sorter_.keepsTyping()) {
     quiet_.reset();
   }
@@ -126,23 +132,31 @@ void TerminalDevice::clearScreen() {
   }
 }
 
-// What was typed before the terminal left line input it has echoed, if it
-// echoes, and the line reads do not show it again.
+// What the terminal holds unread, echoed already by its line input, or
+// kept from its echo by the program's quiet spell: the line reads echo only
+// the latter.
 RawInput TerminalDevice::rawInput(Reading reading) {
-  const bool fromLineInput = !quiet_;
+  const bool quiet = hold_.rawOnTerminal();
   RawInput raw = hold_.rawInput(reading);
-  int queued = 0;
-  if (raw.active() && fromLineInput && (lineInput_.c_lflag & ECHO) != 0 &&
-      ::ioctl(tty_.get(), FIONREAD, &queued) == 0 && queued > 0) {
-    sorter_.leftEchoedLineInput(static_cast<std::size_t>(queued));
+  if (raw.active()) {
+    sorter_.queuedNow(queuedBytes(), quiet);
   }
   return raw;
 }
 
+std::size_t TerminalDevice::queuedBytes() const {
+  int queued = 0;
+  return ::ioctl(tty_.get(), FIONREAD, &queued) == 0 && queued > 0 ? static_cast<std::size_t>(queued) : 0;
+}
+
 RawInput TerminalDevice::holdRawInput() { return rawInput(Reading::keys); }
 
+// What came while the wait held the terminal raw, its line input would never
+// have shown.
 std::optional<Key> TerminalDevice::readKey() {
+  readTheTerminal_ = true;
   const std::optional<Key> key = sorter_.nextKey();
+  sorter_.queuedNow(queuedBytes(), false);
   settle();
   return key;
 }
@@ -163,6 +177,7 @@ std::optional<std::string> TerminalDevice::nextLine() {
 // is finished. A signal character signals the program, whose hold then
 // ends or stops it.
 std::optional<std::string> TerminalDevice::editLine() {
+  readTheTerminal_ = true;
   lines::LineEditor editor(lineRulesOf(lineInput_));
   for (;;) {
     // Between lines, the terminal's own line input takes over as soon as no
@@ -175,7 +190,7 @@ std::optional<std::string> TerminalDevice::editLine() {
     }
     for (const char byte : typed->event.bytes) {
       const lines::Edit edit = editor.feed(static_cast<unsigned char>(byte));
-      if (!edit.echo.empty() && !typed->shown) {
+      if (!edit.echo.empty() && typed->echo) {
         writeAll(tty_.get(), edit.echo);
       }
       switch (edit.kind) {

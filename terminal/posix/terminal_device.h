@@ -9,6 +9,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,7 @@ private:
   void ask();
   RawInput rawInput(signals::Reading reading);
   void settle();
+  [[nodiscard]] std::size_t queuedBytes() const;
   std::optional<std::string> editLine();
 
   BufferedInput &standardInput_;
@@ -67,7 +69,7 @@ private:
   TerminalBytes bytes_;
   bytes::InputSorter sorter_;
   std::optional<RawInput> quiet_; // while a reply may still come
-  bool protocolTold_ = false;
+  bool readTheTerminal_ = false;
 };
 
 } // namespace terminal::posix

@@ -24,4 +24,6 @@ RawInput TerminalHold::rawInput(signals::Reading reading) {
   return {reading, active_ && held::beginWait(reading)};
 }
 
+bool TerminalHold::rawOnTerminal() const { return active_ && held::rawOnTerminal(); }
+
 } // namespace terminal::posix

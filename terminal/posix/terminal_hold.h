@@ -10,7 +10,7 @@ namespace terminal::posix {
 // the terminal's modes. Making it waits until the program is in the
 // foreground (started with &, it stops until fg); a job that can never have
 // the terminal gets no hold, and the program then leaves the terminal
-// alone. While it is held, SIGINT, SIGTERM, SIGHUP and SIGQUIT put the
+// alone. While it is held, SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE put the
 // terminal back before they end the program, and SIGTSTP puts it back before
 // the program stops and sets its modes again once the program is in the
 // foreground again; a signal that was ignored when the hold was made stays
@@ -31,6 +31,8 @@ public:
   // Raw input for one wait, until restored; not active when the terminal
   // cannot be used.
   RawInput rawInput(signals::Reading reading);
+  // The terminal is in raw input now: what reaches it is not echoed.
+  [[nodiscard]] bool rawOnTerminal() const;
 
 private:
   bool active_ = false;

@@ -11,8 +11,17 @@ void HoldState::happen(Phase phase) {
   failed_ = false;
 }
 
+int &HoldState::waitsFor(Reading reading) {
+  switch (reading) {
+  case Reading::keys: return keyWaits_;
+  case Reading::replies: return replyWaits_;
+  case Reading::quietSpell: return quietSpells_;
+  }
+  return keyWaits_;
+}
+
 void HoldState::want() {
-  wanted_ = Modes{.raw = keyWaits_ > 0 || replyWaits_ > 0,
+  wanted_ = Modes{.raw = keyWaits_ > 0 || replyWaits_ > 0 || (quietSpells_ > 0 && !quietLapsed_),
                   .pushed = pushWanted_,
                   .disambiguated = pushWanted_ && keyWaits_ > 0};
 }
@@ -31,14 +40,18 @@ void HoldState::speaksKeyboardProtocol() {
 }
 
 void HoldState::beginWait(Reading reading) {
-  ++(reading == Reading::keys ? keyWaits_ : replyWaits_);
-  asked_ = reading == Reading::keys ? Asked::keyWait : Asked::replyWait;
+  ++waitsFor(reading);
+  if (reading == Reading::quietSpell) {
+    quietLapsed_ = false;
+  }
+  asked_ = Asked::wait;
+  askedReading_ = reading;
   want();
   happen(Phase::applying);
 }
 
 void HoldState::endWait(Reading reading) {
-  int &waits = reading == Reading::keys ? keyWaits_ : replyWaits_;
+  int &waits = waitsFor(reading);
   waits = waits > 0 ? waits - 1 : 0;
   asked_ = Asked::nothing;
   want();
@@ -48,8 +61,7 @@ void HoldState::endWait(Reading reading) {
 // What the present change asked for cannot be had: it is no longer wanted.
 void HoldState::giveUp() {
   switch (asked_) {
-  case Asked::keyWait: --keyWaits_; break;
-  case Asked::replyWait: --replyWaits_; break;
+  case Asked::wait: --waitsFor(askedReading_); break;
   case Asked::push: pushWanted_ = false; break;
   case Asked::nothing: break;
   }
@@ -59,7 +71,15 @@ void HoldState::giveUp() {
   failed_ = true;
 }
 
-void HoldState::stopAsked() { happen(Phase::stopping); }
+void HoldState::stopAsked() {
+  lapseQuietSpell();
+  happen(Phase::stopping);
+}
+
+void HoldState::lapseQuietSpell() {
+  quietLapsed_ = true;
+  want();
+}
 
 void HoldState::endingAsked(int signal) {
   if (phase_ != Phase::ending) {
@@ -70,12 +90,14 @@ void HoldState::endingAsked(int signal) {
 
 void HoldState::readInTheBackground() {
   jobStopped_ = true;
+  lapseQuietSpell();
   happen(Phase::awaitingContinue);
 }
 
 void HoldState::letGo() {
   keyWaits_ = 0;
   replyWaits_ = 0;
+  quietSpells_ = 0;
   pushWanted_ = false;
   asked_ = Asked::nothing;
   want();

@@ -22,7 +22,11 @@ enum class JobKind : std::uint8_t {
 // What a wait reads, which decides how its raw input is asked for.
 enum class Reading : std::uint8_t {
   keys,    // key presses: kitty's disambiguated keys where the terminal speaks it
-  replies, // only the terminal's replies, with classic keys: a quiet spell
+  replies, // the terminal's replies among typing, with classic keys
+  // The replies alone, until they have come, while the program goes on: not
+  // taken up again after a stop, when the shell has had the terminal and
+  // whatever came meanwhile is as much the shell's.
+  quietSpell,
 };
 
 // What of the program's is in force on the terminal, or wanted there.
@@ -95,6 +99,7 @@ private:
   enum class Phase : std::uint8_t { applying, stopping, awaitingContinue, ending };
 
   void happen(Phase phase);
+  void lapseQuietSpell();
   void want();
   void giveUp();
   [[nodiscard]] Modes target() const;
@@ -108,11 +113,16 @@ private:
   Phase phase_ = Phase::applying;
   Modes wanted_;
   Modes onTerminal_;
+  int &waitsFor(Reading reading);
+
   int keyWaits_ = 0;
   int replyWaits_ = 0;
+  int quietSpells_ = 0;
+  bool quietLapsed_ = false; // by a stop
   bool pushWanted_ = false;
   // What the present change asked for, given up if it cannot be had.
-  enum class Asked : std::uint8_t { nothing, keyWait, replyWait, push } asked_ = Asked::nothing;
+  enum class Asked : std::uint8_t { nothing, wait, push } asked_ = Asked::nothing;
+  Reading askedReading_ = Reading::keys;
   bool foregroundWanted_ = false;
   std::optional<bool> foreground_; // learnt for the present change
   bool jobStopped_ = false;        // by the program or by a refusal, not continued since

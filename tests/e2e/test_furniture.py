@@ -522,7 +522,9 @@ class KeyboardModes(Case):
         s.press(b"k")
         s.enter_line("no")
         self.assertEqual(s.wait_exit(), 0)
-        self.assertEqual(s.written, QUERY + PUSH + CLEAR + MENU + DISAMBIGUATE + CLASSIC + "3\n" + WRONG
+        # The menu comes before the replies are read; the first wait reads
+        # them and disambiguates its keys at once.
+        self.assertEqual(s.written, QUERY + CLEAR + MENU + PUSH + DISAMBIGUATE + CLASSIC + "3\n" + WRONG
                          + DISAMBIGUATE + CLASSIC + CONTINUE + "no\n\nno" + POP)
 
     def test_a_terminal_without_the_protocol_is_asked_and_then_told_nothing_of_it(self):
@@ -581,7 +583,8 @@ class KeyboardModes(Case):
         s.expect(MENU)
         time.sleep(1.0)  # the rest of the time a late reply is kept out for
         self.assertLess(cpu_seconds(s.program_pid) - asked_at, 0.1, "the program spun while it asked")
-        self.assertTrue(s.written.startswith(QUERY + PUSH + CLEAR + MENU), repr(s.written))
+        s.pump()
+        self.assertTrue(s.written.startswith(QUERY + CLEAR + MENU + PUSH + DISAMBIGUATE), repr(s.written))
         s.press(b"k")
         s.enter_line("3")
         s.expect(WRONG)
@@ -646,7 +649,7 @@ class KeyboardModes(Case):
             with self.subTest(name):
                 s = self.start(answers="kitty")
                 s.expect(MENU)
-                s.wait_for_mode(raw=True)
+                s.wait_for_written(DISAMBIGUATE)  # the first wait has read the replies
                 end(s)
                 status = s.wait_exit()
                 self.assertTrue(os.WIFSIGNALED(status), status)
@@ -851,7 +854,9 @@ class StreamFaults(Case):
         status = s.wait_exit()
         self.assertEqual(os.WTERMSIG(status), signal.SIGTERM)
         self.assert_mode_restored(s)
-        self.assertTrue(s.written.endswith(CLEAR + POP), repr(s.written))
+        # Its keys' mode was never pushed: no wait had read the replies.
+        self.assertTrue(s.written.endswith(CLEAR), repr(s.written))
+        self.assertNotIn(PUSH, s.written)
 
     def run_order_into(self, typed, stdout_fd=None, stdout_path=None):
         """One chair order from a file, keys pressed at both waits."""
@@ -892,19 +897,21 @@ class StreamFaults(Case):
         self.assertEqual(bytes(received), expected)
 
     def test_output_that_cannot_be_written_ends_at_once(self):
-        # A terminal that never answered is told nothing of kitty's keyboard
-        # mode on the way out; one that did has its mode popped.
-        for name, options, error, modes in [
-            ("disk_full", {"stdout_path": "/dev/full"}, errno.ENOSPC, ""),
-            ("disk_full_kitty", {"stdout_path": "/dev/full", "answers": "kitty"}, errno.ENOSPC, PUSH + POP),
-            ("closed", {"prepare": lambda: os.close(1)}, errno.EBADF, ""),
-            ("pipe_closed_sigpipe_ignored", {"prepare": lambda: self.to_closed_pipe(signal.SIG_IGN)}, errno.EPIPE, ""),
+        # Nothing of kitty's keyboard mode is set before a wait needs it, so
+        # a run that ends before its first wait tells the terminal nothing of
+        # it; and it takes in the replies before it goes, so that none shows
+        # at the shell's prompt.
+        for name, options, error in [
+            ("disk_full", {"stdout_path": "/dev/full"}, errno.ENOSPC),
+            ("disk_full_kitty", {"stdout_path": "/dev/full", "answers": "kitty"}, errno.ENOSPC),
+            ("closed", {"prepare": lambda: os.close(1)}, errno.EBADF),
+            ("pipe_closed_sigpipe_ignored", {"prepare": lambda: self.to_closed_pipe(signal.SIG_IGN)}, errno.EPIPE),
         ]:
             with self.subTest(name):
                 s = self.start_faulty(**options)
                 self.assert_failed_with(s, "cannot write standard output", error)
                 self.assertEqual(s.screen, CLEAR)  # the menu went nowhere, not to the terminal
-                self.assertEqual(s.written, QUERY + modes[:len(PUSH)] + CLEAR + modes[len(PUSH):])
+                self.assertEqual(s.written, QUERY + CLEAR)
                 self.assert_mode_restored(s)
                 s.close()
 
@@ -1027,11 +1034,10 @@ class JobControl(Case):
         if not dynamically_linked(BINARY):
             self.skipTest("limitation: a static program takes no preloaded library")
         s = self.start(job_control="foreground", answers="kitty",
-                       env={"LD_PRELOAD": os.environ["FURNITURE_STOP_SHIM"], "FURNITURE_STOP_AT_LINE_INPUT": "2"})
+                       env={"LD_PRELOAD": os.environ["FURNITURE_STOP_SHIM"], "FURNITURE_STOP_AT_LINE_INPUT": "1"})
         s.expect(MENU)
-        s.wait_for_mode(raw=True)
         s.wait_for_written(DISAMBIGUATE)
-        s.press(b"k")  # its first switch back was the questions' end; this is the wait's
+        s.press(b"k")  # the replies came, so the terminal's first switch back is the wait's
         s.wait_until_stopped()
         self.assert_mode_restored(s)
         s.fg()
@@ -1193,8 +1199,10 @@ class JobControl(Case):
                 s.close()
 
     def test_stopped_before_the_first_wait_the_keys_taken_up_are_classic(self):
-        # Between the start and the first wait kitty's keys are classic, so
-        # that Ctrl+C interrupts: a stop there takes up just that.
+        # Before the first wait nothing of kitty's keyboard mode is set, nor,
+        # after a stop there, taken up: the replies are read by the wait, and
+        # the quiet spell they were awaited in is over once the shell has had
+        # the terminal.
         reader, writer = os.pipe()
         self.addCleanup(os.close, reader)
         filler = b"x" * fcntl.fcntl(writer, fcntl.F_GETPIPE_SZ)
@@ -1207,7 +1215,8 @@ class JobControl(Case):
         s.fg()
         s.wait_until_writing_output()
         s.drain()
-        self.assertEqual(re.findall("|".join(map(re.escape, KEYBOARD_MODES)), s.written), [PUSH, POP, PUSH])
+        self.assertEqual(re.findall("|".join(map(re.escape, KEYBOARD_MODES)), s.written), [])
+        self.assert_mode_restored(s)
         received = b""
         while len(received) < len(filler) + len(MENU):
             received += os.read(reader, 65536)
@@ -1216,6 +1225,8 @@ class JobControl(Case):
         s.press(b"k")
         s.enter_line("no")
         self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(re.findall("|".join(map(re.escape, KEYBOARD_MODES)), s.written),
+                         [PUSH, DISAMBIGUATE, CLASSIC, DISAMBIGUATE, CLASSIC, POP])
 
     def test_started_in_the_background_it_stops_until_brought_to_the_foreground(self):
         s = self.start(job_control="background")

@@ -25,7 +25,7 @@ import unittest
 
 import system
 from dialogue_texts import CONTINUE, MENU, WRONG
-from pty_session import BINARY, COMMAND
+from pty_session import ANSWERS, BINARY, COMMAND, QUERY
 from real_terminal import _poll
 from test_furniture import dynamically_linked
 
@@ -60,7 +60,11 @@ def as_stty(mode):
 class Shell:
     """One interactive shell leading the session on a fresh pseudo-terminal."""
 
-    def __init__(self, name, home, options=()):
+    def __init__(self, name, home, options=(), answers=None):
+        """answers: how the terminal answers the program's questions, as in
+        pty_session.ANSWERS; none, a terminal that answers nothing."""
+        self.answer = ANSWERS[answers] if answers else b""
+        self.answered = 0
         argv, self.status_command = SHELLS[name]
         argv = argv[:1] + list(options) + argv[1:]  # e.g. bash's --posix, which must come first
         rc = os.path.join(home, "rc")
@@ -96,6 +100,9 @@ class Shell:
                 self.out += os.read(self.master, 65536)
             except OSError:
                 time.sleep(timeout)
+        while self.answer and self.answered < self.out.count(QUERY.encode()):
+            self.answered += 1
+            os.write(self.master, self.answer)
 
     def expect(self, text, timeout=20):
         """Waits for `text` after what was seen, and moves past it."""
@@ -396,10 +403,12 @@ class BashPosix(unittest.TestCase):
     def start(self, input_from_the_terminal, before):
         """A fresh bash --posix running the program, which stops itself with
         SIGSTOP at the first wait's switch back to line input, right before
-        it or right after it; the key that ends that wait is pressed."""
-        shell = Shell("bash", self.home, options=["--posix"])
+        it or right after it; the key that ends that wait is pressed. Its
+        terminal answers the questions, so that the first wait has read the
+        replies by then, and its switch back is the terminal's first."""
+        shell = Shell("bash", self.home, options=["--posix"], answers="xterm")
         self.addCleanup(shell.close)
-        environment = (f"LD_PRELOAD={os.environ['FURNITURE_STOP_SHIM']} FURNITURE_STOP_AT_LINE_INPUT=2 "
+        environment = (f"LD_PRELOAD={os.environ['FURNITURE_STOP_SHIM']} FURNITURE_STOP_AT_LINE_INPUT=1 "
                        f"FURNITURE_STOP_SIGNAL={int(signal.SIGSTOP)} FURNITURE_STOP_BEFORE={int(before)}")
         shell.command(f"env {environment} {' '.join(COMMAND)}" + ("" if input_from_the_terminal else f" <{self.order}"))
         shell.find_program()
@@ -502,7 +511,7 @@ class ShellGoneMidWait(unittest.TestCase):
         self.addCleanup(shell.close)
         line_mode = shell.stty()
         environment = (f"LD_PRELOAD={os.environ['FURNITURE_PAUSE_SHIM']} FURNITURE_PAUSE_FIFO={held} "
-                       "FURNITURE_PAUSE_AT_RAW_INPUT=2")  # the first is the questions'
+                       "FURNITURE_PAUSE_AT_RAW_INPUT=1")  # the questions' quiet spell, the first
         shell.command(f"dash -c 'set -m; env {environment} {' '.join(COMMAND)}; :'")
         shell.find_program()
         with open(f"/proc/{shell.program}/stat") as stat:

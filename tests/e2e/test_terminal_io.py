@@ -13,7 +13,7 @@ import unittest
 
 from dialogue_texts import LENGTH, MENU, WRONG
 import system
-from pty_session import BINARY, CLEAR, POP, PUSH, QUERY
+from pty_session import BINARY, CLEAR, QUERY
 from test_furniture import Case, cpu_seconds, dynamically_linked
 
 STOP_SHIM = os.environ.get("FURNITURE_STOP_WHEN_TOLD")
@@ -238,11 +238,13 @@ class SleepingWaits(TerminalIO):
 
 
 class KeyboardModesAtTheEnd(TerminalIO):
-    def test_a_run_ended_by_its_output_sends_the_terminal_its_mode_and_the_pop_alone(self):
+    def test_a_run_ended_by_its_output_takes_in_the_replies_and_tells_nothing_of_the_keys_mode(self):
         # A terminal that speaks kitty's protocol answers its flags and
         # attributes at once and the cursor's position late, or never; with
-        # the output a full disk the program ends at the menu, taking in the
-        # late reply in a quiet spell on its way out, which is no wait.
+        # the output a full disk the program ends at the menu, having read
+        # nothing of its terminal: it takes in the late reply in its quiet
+        # spell on its way out, and tells the terminal nothing of its keys'
+        # mode, which only what it reads would need.
         for name, late_report in [("report_during_the_end", True), ("no_report", False)]:
             with self.subTest(name):
                 errors = self.errors_file()
@@ -252,14 +254,14 @@ class KeyboardModesAtTheEnd(TerminalIO):
                 if late_report:
                     # Sent once the quiet spell has the terminal raw, else
                     # line input would echo it.
-                    s.wait_until(lambda: s.in_raw_mode() and PUSH + CLEAR in s.written or s.ended(),
+                    s.wait_until(lambda: s.in_raw_mode() and CLEAR in s.written or s.ended(),
                                  "never took the terminal for the late reply")
                     if not s.ended():
                         s.type(POSITION)
                 self.assertEqual(s.wait_exit(), 1 << 8)
                 self.assert_errors(errors, system.failure_message(BINARY, "cannot write standard output",
                                                                   errno.ENOSPC))
-                sent = QUERY + PUSH + CLEAR + POP
+                sent = QUERY + CLEAR
                 self.assertEqual(s.written[:len(sent)], sent)
                 # What may follow is the echo of a reply that came too late to be taken in, and no sequence.
                 self.assertNotIn("\x1b", s.written[len(sent):])

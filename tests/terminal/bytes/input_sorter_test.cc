@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -225,5 +226,63 @@ const Case cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Timelines, Sorting, testing::ValuesIn(cases), CaseName());
+
+// Which of what the line reads take they echo themselves: what the
+// terminal's line input showed already no, what came at a raw wait no (a
+// terminal never shows it), what the quiet spell kept from its echo yes. The
+// terminal says how much is queued when its mode changes: before the wait,
+// and at its end.
+struct Echoing {
+  const char *name;
+  std::vector<Piece> pieces;
+  std::optional<bool> queuedBeforeTheWaitEchoes; // none: nothing queued then
+  std::size_t queuedAtTheWaitsEnd;
+  std::string echoed; // one letter a byte: y echoed, n not
+};
+
+class Echoes : public testing::TestWithParam<Echoing> {};
+
+TEST_P(Echoes, AreTheLineReadsOnlyWhereTheTerminalShowedNothing) {
+  const Echoing &echoing = GetParam();
+  Timeline terminal(echoing.pieces);
+  terminal::bytes::InputSorter sorter(terminal);
+  if (echoing.queuedBeforeTheWaitEchoes) {
+    sorter.queuedNow(echoing.pieces.front().bytes.size(), *echoing.queuedBeforeTheWaitEchoes);
+  }
+  (void)sorter.nextKey();
+  sorter.queuedNow(echoing.queuedAtTheWaitsEnd, false);
+  std::string echoed;
+  while (sorter.keepsTyping() || !terminal.unread().empty()) {
+    const std::optional<terminal::bytes::InputSorter::Typed> typed = sorter.nextTyped();
+    if (!typed) {
+      break;
+    }
+    echoed += std::string(typed->event.bytes.size(), typed->echo ? 'y' : 'n');
+  }
+  EXPECT_EQ(echoed, echoing.echoed);
+}
+
+const Echoing echoings[] = {
+    {"typed_ahead_in_line_input_is_shown_already", {{0, "k1\n"}, {50, "2\n"}}, false, 1, "nnyy"},
+    {"kept_from_the_echo_by_the_quiet_spell_is_echoed", {{0, "k1\n"}, {50, "2\n"}}, true, 1, "yyyy"},
+    {"typed_at_the_wait_behind_its_key_is_never_shown",
+     {{0, "k"}, {0, "1\n"}, {50, "2\n"}},
+     std::nullopt,
+     1,
+     "nnyy"},
+};
+
+INSTANTIATE_TEST_SUITE_P(, Echoes, testing::ValuesIn(echoings), CaseName());
+
+// A terminal's answer that it speaks kitty's protocol is told as it comes,
+// in the middle of a wait, so that the wait reads its keys disambiguated.
+TEST(Answers, AreToldInTheMiddleOfAWait) {
+  Timeline terminal({{0, "\x1b[?1u\x1b[?62;c"}, {5, "\x1b[5;1R"}, {10, "k"}});
+  int toldAtMs = -1;
+  terminal::bytes::InputSorter sorter(terminal, [&] { toldAtMs = terminal.nowMs(); });
+  sorter.asked();
+  EXPECT_EQ(sorter.nextKey(), ch('k'));
+  EXPECT_EQ(toldAtMs, 5);
+}
 
 } // namespace

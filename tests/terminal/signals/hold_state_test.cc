@@ -30,6 +30,8 @@ enum class Happening {
   waitForReplies,
   waitEnds,
   repliesEnd,
+  quietSpell,
+  quietSpellEnds,
   stop,
   ending,
   backgroundRead,
@@ -82,6 +84,8 @@ const Moment waitForKeys{Happening::waitForKeys};
 const Moment waitForReplies{Happening::waitForReplies};
 const Moment waitEnds{Happening::waitEnds};
 const Moment repliesEnd{Happening::repliesEnd};
+const Moment quietSpell{Happening::quietSpell};
+const Moment quietSpellEnds{Happening::quietSpellEnds};
 const Moment stopAsked{Happening::stop};
 const Moment endingAsked{Happening::ending};
 const Moment letGo{Happening::letGo};
@@ -109,6 +113,8 @@ void happen(HoldState &state, Happening happening) {
   case Happening::waitForReplies: state.beginWait(Reading::replies); break;
   case Happening::waitEnds: state.endWait(Reading::keys); break;
   case Happening::repliesEnd: state.endWait(Reading::replies); break;
+  case Happening::quietSpell: state.beginWait(Reading::quietSpell); break;
+  case Happening::quietSpellEnds: state.endWait(Reading::quietSpell); break;
   case Happening::stop: state.stopAsked(); break;
   case Happening::ending: state.endingAsked(SIGTERM); break;
   case Happening::backgroundRead: state.readInTheBackground(); break;
@@ -184,6 +190,24 @@ const Timeline timelines[] = {
      {learn, learn, push, learn, raw, learn, disambiguate, learn, line}},
     {"letting_go_at_a_wait_pops_before_line_input", JobKind::ordinary, atAKittyWait({letGo}),
      after(toAKittyWait, {learn, pop, line})},
+
+    // The quiet spell while the replies to the questions may still come.
+    {"a_wait_in_the_quiet_spell_leaves_the_input_raw_and_its_end_puts_line_input_back",
+     JobKind::ordinary,
+     {begin, quietSpell, waitForKeys, waitEnds, quietSpellEnds},
+     {learn, learn, raw, learn, line}},
+    {"a_quiet_spell_is_not_taken_up_again_after_a_stop",
+     JobKind::ordinary,
+     {begin, quietSpell, stopAsked, quietSpellEnds, waitForKeys},
+     {learn, learn, raw, learn, line, stop, learn, raw}},
+    {"a_stop_at_a_wait_in_the_quiet_spell_takes_up_the_wait_alone",
+     JobKind::ordinary,
+     {begin, quietSpell, waitForKeys, stopAsked, waitEnds},
+     {learn, learn, raw, learn, line, stop, learn, raw, learn, line}},
+    {"a_read_from_the_background_ends_the_quiet_spell_too",
+     JobKind::namespaceInit,
+     {begin, quietSpell, {Happening::backgroundRead}},
+     {learn, learn, raw, awaitContinue, learn, line}},
 
     // Started in the background, or never to be in the foreground.
     {"started_in_the_background_it_stops_until_it_has_the_terminal",
