@@ -1,5 +1,6 @@
 #include "terminal/lines/line_editor.h"
 
+#include <csignal>
 #include <utility>
 
 namespace terminal::lines {
@@ -11,6 +12,7 @@ constexpr unsigned char del = 0x7F;
 bool isControl(unsigned char byte) { return (byte < 0x20 && byte != '\t' && byte != '\n') || byte == del; }
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 bool isBlank(char character) { return character == ' ' || character == '\t'; }
+bool is(const std::optional<unsigned char> &key, unsigned char byte) { return key && *key == byte; }
 
 } // namespace
 
@@ -69,37 +71,71 @@ std::string LineEditor::killLine(unsigned char byte) {
   return {};
 }
 
-Edit LineEditor::finish(std::string ending, std::string echo) {
+Edit LineEditor::finish(const std::string &ending, std::string echo) {
   Edit edit{.kind = Edit::Kind::line, .echo = std::move(echo), .line = std::move(line_)};
   edit.line += ending;
   line_.clear();
   return edit;
 }
 
-// A byte the terminal took in while it was not the program's, or another's
-// raw input, still carries its carriage return.
-Edit LineEditor::feed(unsigned char byte) {
-  if (byte == '\r' && rules_.ignoreReturn) {
+// A byte the terminal took in while another program's raw input held it
+// still carries its carriage return, untranslated.
+std::optional<unsigned char> LineEditor::translated(unsigned char byte) const {
+  if (byte != '\r') {
+    return byte;
+  }
+  if (rules_.ignoreReturn) {
+    return std::nullopt;
+  }
+  return rules_.returnIsBreak ? '\n' : '\r';
+}
+
+std::optional<int> LineEditor::signalOf(unsigned char byte) const {
+  if (!rules_.signals) {
+    return std::nullopt;
+  }
+  if (is(rules_.interrupt, byte)) {
+    return SIGINT;
+  }
+  if (is(rules_.quit, byte)) {
+    return SIGQUIT;
+  }
+  if (is(rules_.suspend, byte)) {
+    return SIGTSTP;
+  }
+  return std::nullopt;
+}
+
+Edit LineEditor::endLine(unsigned char byte) {
+  std::string echo;
+  if (byte != '\n') {
+    echo = shown(byte);
+  } else if (rules_.echo || rules_.echoNewline) {
+    echo = "\n";
+  }
+  return finish({static_cast<char>(byte)}, echo);
+}
+
+Edit LineEditor::feed(unsigned char typed) {
+  const std::optional<unsigned char> arrived = translated(typed);
+  if (!arrived) {
     return {};
   }
-  if (byte == '\r' && rules_.returnIsBreak) {
-    byte = '\n';
-  }
-  if (rules_.signals && (is(rules_.interrupt, byte) || is(rules_.quit, byte) || is(rules_.suspend, byte))) {
+  const unsigned char byte = *arrived;
+  if (const std::optional<int> signal = signalOf(byte)) {
     line_.clear(); // a signal key flushes what was typed, as the terminal does
-    const int signal = is(rules_.interrupt, byte) ? SIGINT : is(rules_.quit, byte) ? SIGQUIT : SIGTSTP;
-    return {.kind = Edit::Kind::signal, .echo = shown(byte), .signal = signal};
+    return {.kind = Edit::Kind::signal, .echo = shown(byte), .signal = *signal};
   }
   if (byte == '\n' || is(rules_.endOfLine, byte) || is(rules_.endOfLine2, byte)) {
-    const bool shownBreak = rules_.echo || (rules_.echoNewline && byte == '\n');
-    return finish({static_cast<char>(byte)}, byte == '\n' ? (shownBreak ? "\n" : "") : shown(byte));
+    return endLine(byte);
   }
   if (is(rules_.endOfFile, byte)) {
-    if (line_.empty()) {
-      return {.kind = Edit::Kind::endOfInput};
-    }
-    return finish({}, {});
+    return line_.empty() ? Edit{.kind = Edit::Kind::endOfInput} : finish({}, {});
   }
+  return edit(byte);
+}
+
+Edit LineEditor::edit(unsigned char byte) {
   if (is(rules_.erase, byte)) {
     return {.echo = eraseCharacter()};
   }

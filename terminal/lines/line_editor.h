@@ -53,19 +53,20 @@ class LineEditor {
 public:
   explicit LineEditor(const LineRules &rules) : rules_(rules) {}
 
-  Edit feed(unsigned char byte);
+  Edit feed(unsigned char typed);
   // Nothing of a line has been typed yet.
   [[nodiscard]] bool empty() const { return line_.empty(); }
 
 private:
-  [[nodiscard]] bool is(const std::optional<unsigned char> &key, unsigned char byte) const {
-    return key && *key == byte;
-  }
   [[nodiscard]] std::string shown(unsigned char byte) const;
   std::string eraseCharacter();
   std::string eraseWord();
   std::string killLine(unsigned char byte);
-  Edit finish(std::string ending, std::string echo);
+  Edit finish(const std::string &ending, std::string echo);
+  [[nodiscard]] std::optional<unsigned char> translated(unsigned char byte) const;
+  [[nodiscard]] std::optional<int> signalOf(unsigned char byte) const;
+  Edit endLine(unsigned char byte);
+  Edit edit(unsigned char byte);
 
   LineRules rules_;
   std::string line_;

@@ -29,6 +29,7 @@ LineRules sane() {
           .suspend = 0x1A};
 }
 
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): fields in the order the rows read
 struct Typing {
   std::string name;
   LineRules rules;
