@@ -1,6 +1,5 @@
 #include "terminal/lines/line_editor.h"
 
-#include <csignal>
 #include <utility>
 
 namespace terminal::lines {
@@ -90,18 +89,18 @@ std::optional<unsigned char> LineEditor::translated(unsigned char byte) const {
   return rules_.returnIsBreak ? '\n' : '\r';
 }
 
-std::optional<int> LineEditor::signalOf(unsigned char byte) const {
+std::optional<SignalKey> LineEditor::signalOf(unsigned char byte) const {
   if (!rules_.signals) {
     return std::nullopt;
   }
   if (is(rules_.interrupt, byte)) {
-    return SIGINT;
+    return SignalKey::interrupt;
   }
   if (is(rules_.quit, byte)) {
-    return SIGQUIT;
+    return SignalKey::quit;
   }
   if (is(rules_.suspend, byte)) {
-    return SIGTSTP;
+    return SignalKey::suspend;
   }
   return std::nullopt;
 }
@@ -122,7 +121,7 @@ Edit LineEditor::feed(unsigned char typed) {
     return {};
   }
   const unsigned char byte = *arrived;
-  if (const std::optional<int> signal = signalOf(byte)) {
+  if (const std::optional<SignalKey> signal = signalOf(byte)) {
     line_.clear(); // a signal key flushes what was typed, as the terminal does
     return {.kind = Edit::Kind::signal, .echo = shown(byte), .signal = *signal};
   }

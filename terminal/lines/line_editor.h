@@ -1,6 +1,5 @@
 #pragma once
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,12 +30,15 @@ struct LineRules {
   bool echoControl = true;   // control characters show as ^X
 };
 
+// The signal a signal key asks for.
+enum class SignalKey : std::uint8_t { interrupt, quit, suspend };
+
 // What one byte does to the line.
 struct Edit {
   enum class Kind : std::uint8_t { typing, line, endOfInput, signal } kind = Kind::typing;
-  std::string echo{}; // to show on the terminal
-  std::string line{}; // a finished line, with its line break (none at end of file)
-  int signal = 0;     // to raise
+  std::string echo{};                      // to show on the terminal
+  std::string line{};                      // a finished line, with its line break (none at end of file)
+  SignalKey signal = SignalKey::interrupt; // to raise
 };
 
 // How many bytes a line holds, as a terminal's line input does; the rest of
@@ -64,7 +66,7 @@ private:
   std::string killLine(unsigned char byte);
   Edit finish(const std::string &ending, std::string echo);
   [[nodiscard]] std::optional<unsigned char> translated(unsigned char byte) const;
-  [[nodiscard]] std::optional<int> signalOf(unsigned char byte) const;
+  [[nodiscard]] std::optional<SignalKey> signalOf(unsigned char byte) const;
   Edit endLine(unsigned char byte);
   Edit edit(unsigned char byte);
 

@@ -45,6 +45,17 @@ FileDescriptor openTerminal() {
 // controlling terminal.
 bool inputIsTheTerminal() { return ::isatty(standardInput) == 1 && ::tcgetpgrp(standardInput) >= 0; }
 
+// The signal a signal key typed at an edited line raises, as the terminal's
+// line input would.
+int signalNumber(lines::SignalKey key) {
+  switch (key) {
+  case lines::SignalKey::interrupt: return SIGINT;
+  case lines::SignalKey::quit: return SIGQUIT;
+  case lines::SignalKey::suspend: return SIGTSTP;
+  }
+  return SIGINT;
+}
+
 } // namespace
 
 // The terminal is open without blocking, so that a byte another reader took
@@ -196,7 +207,7 @@ std::optional<std::string> TerminalDevice::editLine() {
       switch (edit.kind) {
       case lines::Edit::Kind::line: return edit.line;
       case lines::Edit::Kind::endOfInput: return std::string();
-      case lines::Edit::Kind::signal: (void)::raise(edit.signal); break;
+      case lines::Edit::Kind::signal: (void)::raise(signalNumber(edit.signal)); break;
       case lines::Edit::Kind::typing: break;
       }
     }

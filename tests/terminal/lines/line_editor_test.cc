@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@ namespace {
 using terminal::lines::Edit;
 using terminal::lines::LineEditor;
 using terminal::lines::LineRules;
+using terminal::lines::SignalKey;
 using tests::PrintTo;
 
 // A terminal's usual editing characters and echo (stty sane).
@@ -36,7 +36,7 @@ struct Typing {
   std::string typed;
   std::vector<std::string> lines; // handed to the reads, in order; "" is the end of input
   std::string shown;
-  int signal = 0;
+  std::optional<SignalKey> signal{};
 };
 
 class Lines : public testing::TestWithParam<Typing> {};
@@ -46,7 +46,7 @@ TEST_P(Lines, areEditedAndShownAsTheTerminalDoes) {
   LineEditor editor(typing.rules);
   std::vector<std::string> lines;
   std::string shown;
-  int signal = 0;
+  std::optional<SignalKey> signal;
   for (const char byte : typing.typed) {
     const Edit edit = editor.feed(static_cast<unsigned char>(byte));
     shown += edit.echo;
@@ -124,15 +124,15 @@ const Typing typings[] = {
      "dark brown \b \b\b \b\b \b\b \b\b \b\b \bred\n"},
     {"end_of_file_on_an_empty_line_ends_the_input", sane(), "\x04", {""}, ""},
     {"end_of_file_after_text_hands_it_over_without_a_break", sane(), "yes\x04", {"yes"}, "yes"},
-    {"ctrl_c_interrupts_and_flushes_the_line", sane(), "12\x03", {}, "12^C", SIGINT},
-    {"ctrl_backslash_quits", sane(), "\x1c", {}, "^\\", SIGQUIT},
+    {"ctrl_c_interrupts_and_flushes_the_line", sane(), "12\x03", {}, "12^C", SignalKey::interrupt},
+    {"ctrl_backslash_quits", sane(), "\x1c", {}, "^\\", SignalKey::quit},
     {"ctrl_z_suspends_and_what_follows_starts_afresh",
      sane(),
      "12\x1a"
      "3\n",
      {"3\n"},
      "12^Z3\n",
-     SIGTSTP},
+     SignalKey::suspend},
     {"without_signals_ctrl_c_is_typed", without(sane(), &LineRules::signals), "\x03\n", {"\x03\n"}, "^C\n"},
     {"without_echo_nothing_shows", without(sane(), &LineRules::echo), "ab\x7f\n", {"a\n"}, ""},
     {"without_echo_a_break_shows_where_asked",
