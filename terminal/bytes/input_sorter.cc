@@ -135,14 +135,16 @@ void InputSorter::awaitLateReplies() {
   }
 }
 
+// Once no reply can come, what has already arrived is still taken, so that
+// the terminal's own line input, which would not show it, gets none of it.
 std::optional<InputSorter::Typed> InputSorter::nextTypedWhileProbing() {
-  while (kept_.empty() && (probing() || decoder_.midSequence())) {
-    if (listen(std::nullopt) == Arrival::Kind::failed) {
+  while (kept_.empty()) {
+    const bool mayStillCome = probing() || decoder_.midSequence();
+    const Arrival::Kind arrival =
+        listen(mayStillCome ? std::nullopt : std::optional<Instant>(terminal_.now()));
+    if (arrival == Arrival::Kind::failed || (!mayStillCome && arrival != Arrival::Kind::byte)) {
       return std::nullopt;
     }
-  }
-  if (kept_.empty()) {
-    return std::nullopt;
   }
   return nextTyped();
 }

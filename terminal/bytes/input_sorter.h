@@ -77,8 +77,8 @@ public:
   // The next event that is no reply, for the line reads; empty if the
   // terminal fails.
   std::optional<Typed> nextTyped();
-  // The same, but only while a reply may come or something is kept: empty
-  // once neither is so.
+  // The same, but only while a reply may come, or something is kept or has
+  // arrived: empty once none is so.
   std::optional<Typed> nextTypedWhileProbing();
   // So many bytes are queued at the terminal now, all of which the line
   // reads are to echo, or not; what is read after them, as it is read.

@@ -274,6 +274,20 @@ const Echoing echoings[] = {
 
 INSTANTIATE_TEST_SUITE_P(, Echoes, testing::ValuesIn(echoings), CaseName());
 
+// Once no reply can come, the line reads still take what has already
+// arrived before the terminal's own line input takes over, and nothing more.
+TEST(WhileProbing, WhatHasArrivedWhenNoReplyCanComeIsStillTaken) {
+  Timeline terminal({{0, xtermReplies + "12"}, {50, "3"}});
+  terminal::bytes::InputSorter sorter(terminal);
+  sorter.asked();
+  std::string typed;
+  while (const std::optional<terminal::bytes::InputSorter::Typed> event = sorter.nextTypedWhileProbing()) {
+    typed += event->event.bytes;
+  }
+  EXPECT_EQ(typed, "12");
+  EXPECT_EQ(terminal.unread(), "3");
+}
+
 // A terminal's answer that it speaks kitty's protocol is told as it comes,
 // in the middle of a wait, so that the wait reads its keys disambiguated.
 TEST(Answers, AreToldInTheMiddleOfAWait) {
