@@ -10,6 +10,7 @@ import tempfile
 import termios
 import time
 
+from dialogue_texts import MENU
 from pty_session import COMMAND
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -66,6 +67,7 @@ class Run:
             self.wrapper += ["--leave-flags", str(leave_flags)]
         if stdout_to_terminal:
             self.wrapper += ["--stdout-to-terminal"]
+        self.stdout_to_terminal = stdout_to_terminal
         self.seen = 0
 
     def _read(self, name):
@@ -94,6 +96,13 @@ class Run:
 
     def wait_for_mode(self, raw):
         _poll(lambda: self.in_raw_mode() == raw, "the switch to " + ("raw input" if raw else "lines"), 20)
+
+    def wait_for_a_wait(self):
+        """Until a wait has the terminal: raw input, and the menu written, as
+        the terminal is held raw from the start while the program asks it."""
+        self.wait_for_mode(raw=True)
+        if not self.stdout_to_terminal:
+            _poll(lambda: MENU in self.out, "the menu in the output", 20)
 
     def signal(self, number):
         os.kill(self.pid, number)
@@ -144,13 +153,17 @@ class TerminalRun(Run):
 
     def press(self, *keys, delay=40):
         """Presses keys (X key names, such as ctrl+c or Up) at a wait."""
-        self.wait_for_mode(raw=True)
+        self.wait_for_a_wait()
         time.sleep(0.05)  # the terminal reads the wait's keyboard mode just after the switch
         self._xdotool("key", "--delay", str(delay), *keys)
 
-    def enter_line(self, text):
-        """Types a line once the terminal reads lines again."""
-        self.wait_for_mode(raw=False)
+    def enter_line(self, text, right_behind=False):
+        """Types a line once the terminal reads lines again; right_behind,
+        at once, behind keys pressed at a wait that may have left one behind
+        its key for the read, which then edits that line itself in raw input
+        (the terminal's stream gives the wait its key first all the same)."""
+        if not right_behind:
+            self.wait_for_mode(raw=False)
         if text:
             self._xdotool("type", "--delay", "20", text)
         self._xdotool("key", "Return")
@@ -214,13 +227,17 @@ class BrowserTerminalRun(Run):
 
     def press(self, *keys, delay=40):
         """Presses keys (X key names, such as ctrl+c or Up) at a wait."""
-        self.wait_for_mode(raw=True)
+        self.wait_for_a_wait()
         time.sleep(0.05)  # a round trip, so that the page has the wait's keyboard mode
         self._command(press=[browser_key(key) for key in keys], delay=delay)
 
-    def enter_line(self, text):
-        """Types a line once the terminal reads lines again."""
-        self.wait_for_mode(raw=False)
+    def enter_line(self, text, right_behind=False):
+        """Types a line once the terminal reads lines again; right_behind,
+        at once, behind keys pressed at a wait that may have left one behind
+        its key for the read, which then edits that line itself in raw input
+        (the terminal's stream gives the wait its key first all the same)."""
+        if not right_behind:
+            self.wait_for_mode(raw=False)
         if text:
             self._command(type=text)
         self._command(press=["Enter"])

@@ -19,6 +19,8 @@ from real_terminal import BrowserTerminalRun, Display, TerminalRun, missing, mis
 
 CHAIR_ORDER = MENU + CHAIR_ASKED + CHAIR_SHOWN
 LEFT_BY_AN_EARLIER_PROGRAM = 11
+# Keys pressed with no pause between them, in milliseconds.
+AT_ONCE = 1
 display = None
 
 
@@ -58,7 +60,7 @@ class InTerminal(unittest.TestCase):
         """A pass with choice 3: the first wait takes first_keys; the second
         wait returns at once exactly when they made a special key."""
         run.press(*first_keys, delay=delay)
-        run.enter_line("3")
+        run.enter_line("3", right_behind=delay == AT_ONCE)
         run.expect(WRONG)
         if second_is_free:
             run.expect(CONTINUE)
@@ -136,7 +138,7 @@ class Kitty(InTerminal):
         ("esc", ["Escape"], False),
         # With the protocol Esc is a key of its own at once, so the x pressed
         # right after it is not taken with it as Alt+x.
-        ("esc_then_x_at_once_are_two_keys", ["Escape", "x"], False, 1),
+        ("esc_then_x_at_once_are_two_keys", ["Escape", "x"], False, AT_ONCE),
         ("f5", ["F5"], True),
         ("keypad_enter", ["KP_Enter"], False),
     ]
@@ -314,7 +316,7 @@ class XtermJs61KittyKeyboard(InBrowser):
     """VS Code's terminal with its kitty keyboard option on."""
     PACKAGE = "xterm-6.1"
     KITTY = True
-    KEYS = InBrowser.KEYS + [("esc_then_x_at_once_are_two_keys", ["Escape", "x"], False, 1)]
+    KEYS = InBrowser.KEYS + [("esc_then_x_at_once_are_two_keys", ["Escape", "x"], False, AT_ONCE)]
 
     def test_flags_are_as_found_after(self):
         run = self.start()
