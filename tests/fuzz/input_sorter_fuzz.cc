@@ -34,7 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     requireSoundCodes(*key);
     require(++keys <= pieces.size()); // every key takes bytes of its own
     while (readsTakeWhatIsLeft && sorter.keepsTyping()) {
-      require(sorter.nextTyped().has_value()); // what is kept is there to take
+      // What is kept is there to take; a sequence still arriving may come to
+      // nothing, but only once nothing more can come.
+      if (!sorter.nextTyped()) {
+        require(terminal.unread().empty());
+        break;
+      }
     }
   }
   require(terminal.unread().empty()); // the waits fail only once nothing more can come
