@@ -5,9 +5,11 @@
 #include "terminal/posix/signal_sets.h"
 #include "terminal/streams/descriptor_io.h"
 
+#include <sys/time.h>
 #include <termios.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -110,6 +112,17 @@ extern "C" void onBackgroundRead(int /*signal*/) {
   errno = savedErrno;
 }
 
+// The quiet spell's time is up: no reply can come any more, so the terminal
+// is the user's again, whatever the program is doing meanwhile.
+extern "C" void onQuietSpellOver(int /*signal*/) {
+  const int savedErrno = errno;
+  if (held) {
+    held->state.quietSpellOver();
+    carryOut(*held);
+  }
+  errno = savedErrno;
+}
+
 bool atDefault(int signal) {
   struct sigaction current {};
   ::sigaction(signal, nullptr, &current);
@@ -120,14 +133,18 @@ bool handledHere(int signal) {
   struct sigaction current {};
   ::sigaction(signal, nullptr, &current);
   return current.sa_handler == onEnding || current.sa_handler == onStop ||
-         current.sa_handler == onBackgroundRead;
+         current.sa_handler == onBackgroundRead || current.sa_handler == onQuietSpellOver;
 }
 
 void installHandlers(JobKind kind) {
   JobControl::countContinues();
   for (const int signal : handledSignals) {
     if (atDefault(signal)) {
-      setAction(signal, signal == SIGTSTP ? onStop : onEnding);
+      if (signal == SIGALRM) {
+        setAction(signal, onQuietSpellOver, SA_RESTART);
+      } else {
+        setAction(signal, signal == SIGTSTP ? onStop : onEnding);
+      }
     }
   }
   if (kind == JobKind::namespaceInit && atDefault(SIGTTIN)) {
@@ -135,8 +152,23 @@ void installHandlers(JobKind kind) {
   }
 }
 
+// One shot of SIGALRM at the end of the quiet spell; zero: none.
+void setQuietSpellAlarm(std::chrono::milliseconds lasting) {
+  itimerval alarm{};
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(lasting);
+  alarm.it_value.tv_sec = static_cast<time_t>(seconds.count());
+  alarm.it_value.tv_usec = static_cast<suseconds_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(lasting - seconds).count());
+  ::setitimer(ITIMER_REAL, &alarm, nullptr);
+}
+
 void removeHandlers() {
   JobControl::stopCountingContinues();
+  if (handledHere(SIGALRM)) {
+    setQuietSpellAlarm(std::chrono::milliseconds(0));
+    setAction(SIGALRM, SIG_IGN); // drops one already due, which the default would end the program with
+    setAction(SIGALRM, SIG_DFL);
+  }
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN}) {
     if (handledHere(signal)) {
       setAction(signal, SIG_DFL);
@@ -192,7 +224,21 @@ bool beginWait(signals::Reading reading) {
 }
 
 bool endWait(signals::Reading reading) {
-  return change([reading](HoldState &state) { state.endWait(reading); });
+  return change([reading](HoldState &state) {
+    if (reading == signals::Reading::quietSpell && handledHere(SIGALRM)) {
+      setQuietSpellAlarm(std::chrono::milliseconds(0));
+    }
+    state.endWait(reading);
+  });
+}
+
+bool beginQuietSpell(std::chrono::milliseconds lasting) {
+  return change([lasting](HoldState &state) {
+    state.beginWait(signals::Reading::quietSpell);
+    if (handledHere(SIGALRM)) {
+      setQuietSpellAlarm(lasting);
+    }
+  });
 }
 
 bool rawOnTerminal() {

@@ -2,6 +2,8 @@
 
 #include "terminal/signals/hold_state.h"
 
+#include <chrono>
+
 namespace terminal::posix::held {
 
 // The one terminal held, which the signal handlers reach: its state, and
@@ -22,6 +24,10 @@ void letGo();
 bool speaksKeyboardProtocol();
 bool beginWait(signals::Reading reading);
 bool endWait(signals::Reading reading);
+// A quiet spell that lasts while the replies to the questions may come, and
+// ends when that time is up, whatever the program is doing then; its end
+// before that is endWait's.
+bool beginQuietSpell(std::chrono::milliseconds lasting);
 // The terminal is in the program's raw input now.
 bool rawOnTerminal();
 

@@ -2,6 +2,7 @@
 
 #include <sys/select.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace terminal::posix {
@@ -35,8 +36,10 @@ Readiness waitUntilReady(int fd, Direction direction, std::optional<std::chrono:
     errno = EBADF;
     return Readiness::failed;
   }
-  for (;;) {
-    const int ready = selectOnce(fd, direction, timeLimit);
+  // A signal that cuts the wait short takes nothing off its time limit.
+  const auto start = std::chrono::steady_clock::now();
+  for (std::optional<std::chrono::milliseconds> left = timeLimit;;) {
+    const int ready = selectOnce(fd, direction, left);
     if (ready > 0) {
       return Readiness::ready;
     }
@@ -45,6 +48,11 @@ Readiness waitUntilReady(int fd, Direction direction, std::optional<std::chrono:
     }
     if (errno != EINTR) {
       return Readiness::failed;
+    }
+    if (timeLimit) {
+      const auto waited =
+          std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      left = std::max(*timeLimit - waited, std::chrono::milliseconds(0));
     }
   }
 }

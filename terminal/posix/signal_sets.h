@@ -5,11 +5,13 @@
 
 namespace terminal::posix {
 
-// The signals that end the program, and with SIGTSTP those the terminal's
+// The signals that end the program, and with SIGTSTP and SIGALRM (the end
+// of the quiet spell the questions are answered in) those the terminal's
 // hold handles. SIGPIPE among them, as the terminal may be held quiet while
 // the program writes to a pipe whose reader has gone.
 inline constexpr std::array<int, 5> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-inline constexpr std::array<int, 6> handledSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP};
+inline constexpr std::array<int, 7> handledSignals{SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
+                                                   SIGPIPE, SIGTSTP, SIGALRM};
 
 template <std::size_t size> sigset_t setOf(const std::array<int, size> &signals) {
   sigset_t set;

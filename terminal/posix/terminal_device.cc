@@ -1,5 +1,6 @@
 #include "terminal/posix/terminal_device.h"
 
+#include "terminal/bytes/protocol_probe.h"
 #include "terminal/bytes/sequences.h"
 #include "terminal/lines/line_editor.h"
 #include "terminal/posix/line_rules.h"
@@ -148,7 +149,8 @@ void TerminalDevice::clearScreen() {
 // the latter.
 RawInput TerminalDevice::rawInput(Reading reading) {
   const bool quiet = hold_.rawOnTerminal();
-  RawInput raw = hold_.rawInput(reading);
+  RawInput raw =
+      reading == Reading::quietSpell ? hold_.quietSpell(bytes::lateReplyTime) : hold_.rawInput(reading);
   if (raw.active()) {
     sorter_.queuedNow(queuedBytes(), quiet);
   }

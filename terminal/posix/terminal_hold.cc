@@ -24,6 +24,11 @@ RawInput TerminalHold::rawInput(signals::Reading reading) {
   return {reading, active_ && held::beginWait(reading)};
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): it changes the terminal, which the hold owns
+RawInput TerminalHold::quietSpell(std::chrono::milliseconds lasting) {
+  return {signals::Reading::quietSpell, active_ && held::beginQuietSpell(lasting)};
+}
+
 bool TerminalHold::rawOnTerminal() const { return active_ && held::rawOnTerminal(); }
 
 } // namespace terminal::posix

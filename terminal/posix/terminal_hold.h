@@ -4,6 +4,8 @@
 #include "terminal/posix/raw_input.h"
 #include "terminal/signals/hold_state.h"
 
+#include <chrono>
+
 namespace terminal::posix {
 
 // The program's hold on its terminal for the whole run, the one owner of
@@ -31,6 +33,9 @@ public:
   // Raw input for one wait, until restored; not active when the terminal
   // cannot be used.
   RawInput rawInput(signals::Reading reading);
+  // Raw input while the replies to the questions may come, for as long as
+  // that lasts at most, whatever the program is doing then.
+  RawInput quietSpell(std::chrono::milliseconds lasting);
   // The terminal is in raw input now: what reaches it is not echoed.
   [[nodiscard]] bool rawOnTerminal() const;
 

@@ -76,6 +76,14 @@ void HoldState::stopAsked() {
   happen(Phase::stopping);
 }
 
+void HoldState::quietSpellOver() {
+  lapseQuietSpell();
+  if (phase_ == Phase::applying) {
+    asked_ = Asked::nothing;
+    happen(Phase::applying);
+  }
+}
+
 void HoldState::lapseQuietSpell() {
   quietLapsed_ = true;
   want();
@@ -206,7 +214,10 @@ void HoldState::refused() {
     return;
   }
   jobStopped_ = true;
-  refusalStoppedJob_ = refusalStoppedJob_ || phase_ != Phase::applying;
+  // On the way to a stop the refusal's stop of the rest of the job is the
+  // one asked for, which continuing it would undo for the others; on the way
+  // to the end nothing of the job may stay stopped.
+  refusalStoppedJob_ = refusalStoppedJob_ || phase_ == Phase::ending;
 }
 
 void HoldState::reportStop(Action stop, Outcome outcome) {

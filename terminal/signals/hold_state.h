@@ -83,6 +83,8 @@ public:
   // For a namespace's first process: a read of the terminal from the
   // background, which has stopped the rest of its job.
   void readInTheBackground();
+  // The quiet spell's time is up, whatever the program is doing.
+  void quietSpellOver();
   // The hold ends: everything is put back.
   void letGo();
 

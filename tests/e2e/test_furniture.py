@@ -658,6 +658,45 @@ class KeyboardModes(Case):
                 self.assert_mode_restored(s)
                 s.close()
 
+    def test_a_terminal_that_answers_nothing_has_its_line_input_back_once_no_reply_can_come(self):
+        # Whatever the program is doing a second after asking, reading its
+        # input from a pipe that stays empty or writing to one that is full,
+        # the terminal echoes and reads lines as its user set it again.
+        def empty_input(writers):
+            reader, writer = os.pipe()
+            writers.append(writer)
+            return lambda: os.dup2(reader, 0)
+
+        def full_output(writers):
+            reader, writer = os.pipe()
+            writers.append(reader)
+            os.set_blocking(writer, False)
+            try:
+                while True:
+                    os.write(writer, b"x" * 4096)
+            except BlockingIOError:
+                pass
+            os.set_blocking(writer, True)
+            return lambda: os.dup2(writer, 1)
+
+        for name, streams, first_wait in [("reading_an_empty_pipe", empty_input, True),
+                                          ("writing_to_a_full_pipe", full_output, False)]:
+            with self.subTest(name):
+                kept = []
+                s = self.start(prepare=streams(kept))
+                for end in kept:
+                    self.addCleanup(os.close, end)
+                if first_wait:
+                    s.press(b"k")
+                    s.wait_until_reading_input()
+                else:
+                    s.wait_until_writing_output()
+                s.wait_for_mode(raw=False)
+                self.assert_mode_restored(s)
+                s.signal(signal.SIGTERM)
+                s.wait_exit()
+                s.close()
+
     def test_a_signal_while_the_program_asks_leaves_the_mode_as_it_was(self):
         s = self.start()  # nothing answers, so it asks for 200 ms
         s.wait_for_question()

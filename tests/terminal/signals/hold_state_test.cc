@@ -32,6 +32,7 @@ enum class Happening {
   repliesEnd,
   quietSpell,
   quietSpellEnds,
+  quietSpellOver,
   stop,
   ending,
   backgroundRead,
@@ -86,6 +87,7 @@ const Moment waitEnds{Happening::waitEnds};
 const Moment repliesEnd{Happening::repliesEnd};
 const Moment quietSpell{Happening::quietSpell};
 const Moment quietSpellEnds{Happening::quietSpellEnds};
+const Moment quietSpellOver{Happening::quietSpellOver};
 const Moment stopAsked{Happening::stop};
 const Moment endingAsked{Happening::ending};
 const Moment letGo{Happening::letGo};
@@ -115,6 +117,7 @@ void happen(HoldState &state, Happening happening) {
   case Happening::repliesEnd: state.endWait(Reading::replies); break;
   case Happening::quietSpell: state.beginWait(Reading::quietSpell); break;
   case Happening::quietSpellEnds: state.endWait(Reading::quietSpell); break;
+  case Happening::quietSpellOver: state.quietSpellOver(); break;
   case Happening::stop: state.stopAsked(); break;
   case Happening::ending: state.endingAsked(SIGTERM); break;
   case Happening::backgroundRead: state.readInTheBackground(); break;
@@ -204,6 +207,14 @@ const Timeline timelines[] = {
      JobKind::ordinary,
      {begin, quietSpell, waitForKeys, stopAsked, waitEnds},
      {learn, learn, raw, learn, line, stop, learn, raw, learn, line}},
+    {"a_quiet_spell_whose_time_is_up_puts_line_input_back_before_it_ends",
+     JobKind::ordinary,
+     {begin, quietSpell, quietSpellOver, quietSpellEnds, waitForKeys},
+     {learn, learn, raw, learn, line, learn, raw}},
+    {"a_quiet_spell_whose_time_is_up_at_a_wait_leaves_the_wait_raw",
+     JobKind::ordinary,
+     {begin, quietSpell, waitForKeys, quietSpellOver, waitEnds, quietSpellEnds},
+     {learn, learn, raw, learn, line}},
     {"a_read_from_the_background_ends_the_quiet_spell_too",
      JobKind::namespaceInit,
      {begin, quietSpell, {Happening::backgroundRead}},
@@ -241,6 +252,10 @@ const Timeline timelines[] = {
      JobKind::namespaceInit,
      atAKittyWait({{Happening::stop, {{learn, done}, {learn, refused}, {await, std::nullopt}}}, endingAsked}),
      after(toAKittyWait, {learn, pop, line, stop, learn, await, resume, end})},
+
+    {"in_a_namespace_a_stop_refused_from_the_background_keeps_the_rest_of_the_job_stopped",
+     JobKind::foregroundUnknown, atAKittyWait({{Happening::stop, {{learn, refused}}}}),
+     after(toAKittyWait, {learn, stop, learn, raw, push, disambiguate})},
 
     // An ending at a wait.
     {"an_ending_at_a_wait_puts_everything_back_then_ends", JobKind::ordinary, atAKittyWait({endingAsked}),
