@@ -32,12 +32,6 @@ std::optional<Event> ByteDecoder::timedOut() {
   return std::visit([this](auto &state) { return timedOut(state); }, state_);
 }
 
-std::string ByteDecoder::takeUnfinished() {
-  state_ = Ground{};
-  leadingEsc_ = {};
-  return std::exchange(bytes_, std::string());
-}
-
 TimeLimit ByteDecoder::timeLimit() const {
   if (std::holds_alternative<Ground>(state_)) {
     return std::nullopt;

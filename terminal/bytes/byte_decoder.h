@@ -160,9 +160,6 @@ public:
   // How long to wait for the next byte: none between events.
   [[nodiscard]] TimeLimit timeLimit() const;
   [[nodiscard]] bool midSequence() const { return !std::holds_alternative<Ground>(state_); }
-  // The bytes of a sequence not yet finished, as they came; the decoder then
-  // starts afresh, as if they had never been fed.
-  std::string takeUnfinished();
 
 private:
   // What has come of the event being read, with what each state keeps.
