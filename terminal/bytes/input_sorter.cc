@@ -42,7 +42,7 @@ bool InputSorter::echoOfLastByte() {
   while (!echoMarks_.empty() && echoMarks_.front().until < bytesRead_) {
     echoMarks_.pop_front();
   }
-  return echoMarks_.empty() ? !atAWait_ : echoMarks_.front().echo;
+  return echoMarks_.empty() || echoMarks_.front().echo;
 }
 
 // For when nothing has been read lately: the probe learns that its time
@@ -118,7 +118,6 @@ std::optional<Key> InputSorter::takeKeptKey() {
 }
 
 std::optional<Key> InputSorter::nextKey() {
-  atAWait_ = true;
   std::optional<Key> key = takeKeptKey();
   while (!key && listen(std::nullopt) != Arrival::Kind::failed) {
     key = takeKeptKey();
@@ -126,8 +125,14 @@ std::optional<Key> InputSorter::nextKey() {
   if (key) {
     dropEventsBehind();
   }
-  atAWait_ = false;
   return key;
+}
+
+// Only so much, not all that may keep coming: the terminal holds back a
+// paste the program has not read yet.
+void InputSorter::takeArrived(std::size_t count) {
+  for (std::size_t taken = 0; taken < count && listen(terminal_.now()) == Arrival::Kind::byte; ++taken) {
+  }
 }
 
 void InputSorter::awaitLateReplies() {

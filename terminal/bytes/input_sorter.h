@@ -53,10 +53,9 @@ public:
 // the probe or the caller allows.
 class InputSorter {
 public:
-  // An event for the line reads, and whether they are to echo it: the
-  // terminal has not, as it was held quiet for the replies' sake alone. What
-  // came while it echoed its own line input it has shown already; what came
-  // at a wait, held raw, a terminal never shows.
+  // An event for the line reads, and whether they are to echo it: all but
+  // what came while the terminal echoed its own line input, which it has
+  // shown already.
   struct Typed {
     Event event;
     bool echo;
@@ -83,6 +82,8 @@ public:
   // So many bytes are queued at the terminal now, all of which the line
   // reads are to echo, or not; what is read after them, as it is read.
   void queuedNow(std::size_t queued, bool echo);
+  // Takes up to count bytes that have already arrived, for what reads next.
+  void takeArrived(std::size_t count);
   // Waits until no reply can come any more, dropping those that do.
   void awaitLateReplies();
   // Lets the probe know the time, for when nothing has been read lately.
@@ -121,7 +122,6 @@ private:
   std::deque<Typed> kept_; // typed while the program asked, or behind a key
   std::size_t bytesRead_ = 0;
   std::deque<EchoMark> echoMarks_;
-  bool atAWait_ = false; // what is read now came while the terminal was raw
 };
 
 } // namespace terminal::bytes

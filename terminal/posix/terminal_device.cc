@@ -164,12 +164,15 @@ std::size_t TerminalDevice::queuedBytes() const {
 
 RawInput TerminalDevice::holdRawInput() { return rawInput(Reading::keys); }
 
-// What came while the wait held the terminal raw, its line input would never
-// have shown.
+// What was typed behind the wait's key is the reads', which show it as they
+// take it, as if it had been typed at them: a whole order sent at once shows
+// as when typed prompt by prompt.
 std::optional<Key> TerminalDevice::readKey() {
   readTheTerminal_ = true;
   const std::optional<Key> key = sorter_.nextKey();
-  sorter_.queuedNow(queuedBytes(), false);
+  if (key && inputIsTheTerminal()) {
+    sorter_.takeArrived(queuedBytes());
+  }
   settle();
   return key;
 }

@@ -205,7 +205,7 @@ class Waits(Case):
         s.enter_line("4")
         s.expect(WRONG)
         s.press(b"yes\r")
-        s.expect(CONTINUE + "\nes")
+        s.expect(CONTINUE + "es\n\nes")  # what came behind the wait's key shows as the read takes it
         self.assertEqual(s.wait_exit(), 0)
 
     def test_words_after_yes_stay_queued_for_the_next_pass(self):
@@ -237,7 +237,8 @@ class Waits(Case):
                     if not typed:
                         s.enter_line("2")
                     s.expect(LENGTH)  # the choice read 2, and nothing of the reports
-                    self.assertEqual(s.screen[len(CLEAR + MENU):], ("" if typed else "2\n") + DIMENSIONS + LENGTH)
+                    # Typed behind the key, the 2 shows as the read takes it, as when typed at the read.
+                    self.assertEqual(s.screen[len(CLEAR + MENU):], "2\n" + DIMENSIONS + LENGTH)
                     s.close()
 
     def test_keys_typed_ahead_survive_the_switch_to_raw_input(self):

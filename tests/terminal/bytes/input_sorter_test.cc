@@ -228,16 +228,14 @@ const Case cases[] = {
 INSTANTIATE_TEST_SUITE_P(Timelines, Sorting, testing::ValuesIn(cases), CaseName());
 
 // Which of what the line reads take they echo themselves: what the
-// terminal's line input showed already no, what came at a raw wait no (a
-// terminal never shows it), what the quiet spell kept from its echo yes. The
-// terminal says how much is queued when its mode changes: before the wait,
-// and at its end.
+// terminal's line input showed already no; what the quiet spell kept from its
+// echo, and what came behind a wait's key, yes. The terminal says how much
+// is queued when it leaves its line input, before the wait.
 struct Echoing {
   const char *name;
   std::vector<Piece> pieces;
   std::optional<bool> queuedBeforeTheWaitEchoes; // none: nothing queued then
-  std::size_t queuedAtTheWaitsEnd;
-  std::string echoed; // one letter a byte: y echoed, n not
+  std::string echoed;                            // one letter a byte: y echoed, n not
 };
 
 class Echoes : public testing::TestWithParam<Echoing> {};
@@ -250,7 +248,6 @@ TEST_P(Echoes, AreTheLineReadsOnlyWhereTheTerminalShowedNothing) {
     sorter.queuedNow(echoing.pieces.front().bytes.size(), *echoing.queuedBeforeTheWaitEchoes);
   }
   (void)sorter.nextKey();
-  sorter.queuedNow(echoing.queuedAtTheWaitsEnd, false);
   std::string echoed;
   while (sorter.keepsTyping() || !terminal.unread().empty()) {
     const std::optional<terminal::bytes::InputSorter::Typed> typed = sorter.nextTyped();
@@ -263,13 +260,12 @@ TEST_P(Echoes, AreTheLineReadsOnlyWhereTheTerminalShowedNothing) {
 }
 
 const Echoing echoings[] = {
-    {"typed_ahead_in_line_input_is_shown_already", {{0, "k1\n"}, {50, "2\n"}}, false, 1, "nnyy"},
-    {"kept_from_the_echo_by_the_quiet_spell_is_echoed", {{0, "k1\n"}, {50, "2\n"}}, true, 1, "yyyy"},
-    {"typed_at_the_wait_behind_its_key_is_never_shown",
+    {"typed_ahead_in_line_input_is_shown_already", {{0, "k1\n"}, {50, "2\n"}}, false, "nnyy"},
+    {"kept_from_the_echo_by_the_quiet_spell_is_echoed", {{0, "k1\n"}, {50, "2\n"}}, true, "yyyy"},
+    {"typed_at_the_wait_behind_its_key_is_shown_as_the_reads_take_it",
      {{0, "k"}, {0, "1\n"}, {50, "2\n"}},
      std::nullopt,
-     1,
-     "nnyy"},
+     "yyyy"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, Echoes, testing::ValuesIn(echoings), CaseName());
