@@ -24,7 +24,6 @@ CHAIR = "1\n10\n20\n30\n4\nred\n25\n"
 BOOKSHELF = "2\n1\n2\n3\n2\n5\n40\n"
 ESC_DELAY_MS = 25
 ESC_DELAY_LIMIT_MS = ESC_DELAY_MS * 1.5
-LATE_REPLY_MS = 1000  # how long after asking the first wait may wait for a late reply
 QUESTIONS = b"\x1b[?u\x1b[c\x1b[6n"
 CLEAR = b"\x1b[H\x1b[2J"
 # How terminals answer the questions: xterm all but the first; Eterm, dvtm and
@@ -141,14 +140,15 @@ class Terminal:
     pipe and its output thrown away, so that the terminal carries only the
     waits."""
 
-    def __init__(self, binary, answering="xterm"):
+    def __init__(self, binary, answering="xterm", output_shown=False):
         """`answering`: how the terminal answers the program's questions at
-        the start (ANSWERS)."""
+        the start (ANSWERS); `output_shown`: the output to the terminal too."""
         answers_read, self.answers = os.pipe()
         pid, self.master = pty.fork()
         if pid == 0:
             os.dup2(answers_read, 0)
-            os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
+            if not output_shown:
+                os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
             os.execve(binary, [binary], dict(os.environ, TERM="xterm"))
         os.close(answers_read)
         self.pid = pid
@@ -189,6 +189,22 @@ class Terminal:
             if sent + PROBE_BOUND < time.perf_counter():
                 raise Stalled(f"the terminal still raw {PROBE_BOUND} s after the key")
             time.sleep(PROBE_INTERVAL)
+        return time.perf_counter() - sent
+
+    def press_until_shown(self, key, text):
+        """Presses a key once a wait holds the terminal, with the line for the
+        read after the wait already sent: the seconds from the key's last byte
+        until the program shows `text`, which it writes only once the wait
+        has ended. The terminal's mode cannot tell here: in the quiet spell
+        after the questions it stays raw past the wait's end."""
+        deadline = time.perf_counter() + PROBE_BOUND
+        while not self.raw():
+            if time.perf_counter() > deadline:
+                raise Stalled(f"no wait took the terminal in {PROBE_BOUND} s")
+            time.sleep(PROBE_INTERVAL)
+        os.write(self.master, key)
+        sent = time.perf_counter()
+        self.read_until(text)
         return time.perf_counter() - sent
 
     def answer(self, line):
@@ -251,21 +267,21 @@ def latency(binary, presses):
 
 def first_wait_esc(binary, runs):
     """A lone Esc at the first wait, pressed as soon as it holds the
-    terminal, within the first second after the start: on a terminal that
-    answers the last question, the cursor's position, it ends one Esc delay
-    after it came; on a silent one the wait may hold on until the late-reply
-    bound."""
+    terminal, within the first second after the start, timed until the
+    program shows what follows the wait: whether the terminal answers the
+    questions or not, it ends one Esc delay after it came."""
     rows = []
-    for answering, name, limit in [("xterm", "a terminal that answers like xterm", ESC_DELAY_LIMIT_MS),
-                                   ("report", "one that answers only the cursor report", ESC_DELAY_LIMIT_MS),
-                                   ("silent", "a silent terminal", LATE_REPLY_MS + ESC_DELAY_LIMIT_MS)]:
+    limit = ESC_DELAY_LIMIT_MS
+    for answering, name in [("xterm", "a terminal that answers like xterm"),
+                            ("report", "one that answers only the cursor report"),
+                            ("silent", "a silent terminal")]:
         samples = []
         try:
             for _ in range(runs):
                 terminal = None
-                terminal = Terminal(binary, answering)
-                samples.append(terminal.press(b"\x1b") * 1000)
+                terminal = Terminal(binary, answering, output_shown=True)
                 terminal.answer("3")
+                samples.append(terminal.press_until_shown(b"\x1b", b"wrong number") * 1000)
                 terminal.press(b"k")
                 terminal.answer("no")
                 terminal.close()
