@@ -23,7 +23,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ libgtest-dev python3 tmux dpkg-dev mandoc groff-base man-db lintian zsh fish mksh stress-ng
+packages=(cmake ninja-build g++ libgtest-dev python3 python3-pexpect tmux dpkg-dev mandoc groff-base man-db lintian zsh fish mksh stress-ng
   xvfb xdotool x11-xkb-utils xterm rxvt-unicode kitty konsole stterm pterm dvtm libgl1-mesa-dri fonts-dejavu-core g++-mingw-w64-x86-64 wine64)
 # The cross compilers of the CPUs whose tests run under emulation (presets
 # arm64, armhf, i386, ppc64el, riscv64, s390x; cmake/linux-cross.cmake).
