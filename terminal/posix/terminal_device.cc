@@ -133,7 +133,15 @@ TerminalDevice::~TerminalDevice() {
 // ahead left, is line input the terminal's own again.
 void TerminalDevice::settle() {
   sorter_.passTime();
-  if (quiet_ && !sorter_.probing() && !sorter_.keepsTyping()) {
+  if (!quiet_ || sorter_.probing()) {
+    return;
+  }
+  // What came in the quiet spell and is still queued is the edited reads',
+  // which show it: the terminal's own line input would not.
+  if (inputIsTheTerminal()) {
+    sorter_.takeArrived(queuedBytes());
+  }
+  if (!sorter_.keepsTyping()) {
     quiet_.reset();
   }
 }

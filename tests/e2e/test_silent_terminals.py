@@ -330,17 +330,13 @@ class NoWaitForReplies(Case):
 
 
 class QueuedAsRawInputEnds(TakingOrders):
-    """What is typed while the terminal is raw and is still queued when the
-    program gives the terminal back its line input."""
+    """What is typed while the terminal is raw and is still queued when no
+    reply can come any more: the edited reads take it, a line at a time, and
+    show it, before the terminal's own line input takes over."""
 
-    # Marked so while the program hands the terminal back with such typing
-    # still queued: the terminal then neither echoes it nor takes it a line
-    # at a time, and its first read has all of it.
-    @unittest.expectedFailure
     def test_lines_typed_right_behind_the_last_reply_are_echoed_as_they_are_read(self):
         self.take_order(ANSWERS["kitty"] + keys(TYPED[2:4]), 0.3, 0, 0, 2, 2)
 
-    @unittest.expectedFailure
     def test_an_order_sent_whole_at_the_first_wait_once_the_replies_are_in_ends(self):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
