@@ -1,10 +1,12 @@
 """Plays a person at a real pseudo-terminal running the built program."""
 
+import fcntl
 import os
 import resource
 import select
 import shlex
 import signal
+import struct
 import termios
 import time
 
@@ -281,8 +283,26 @@ class Session:
     def wait_until_asleep_on_the_terminal(self, timeout=20):
         """Until the program sleeps reading its terminal or waiting for it
         to become readable, having taken in what was sent."""
+        self._wait_until(self.asleep_on_the_terminal, "never slept on its terminal", timeout)
+
+    def queued(self):
+        """How many bytes the terminal holds that nobody has read yet."""
+        terminal = os.open(self.tty, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            return struct.unpack("i", fcntl.ioctl(terminal, termios.FIONREAD, b"\0" * 4))[0]
+        finally:
+            os.close(terminal)
+
+    def wait_until_replies_taken(self, timeout=20):
+        """Until the terminal has sent all its replies and the program, asleep
+        on its terminal again, has read them: the first wait reads them among
+        its keys, so a key typed before then may come before some of them."""
+        self._wait_until(lambda: self.answered and not self.queued() and self.asleep_on_the_terminal(),
+                         "never took in the replies", timeout)
+
+    def asleep_on_the_terminal(self):
         tty, = [fd for fd, path in system.descriptors(self.program_pid).items() if path == "/dev/tty"]
-        self._wait_until(lambda: system.asleep_on(self.program_pid, tty), "never slept on its terminal", timeout)
+        return system.asleep_on(self.program_pid, tty)
 
     def ended(self):
         return self._gone()

@@ -89,8 +89,8 @@ class TakenByAnotherReader(TerminalIO):
     """Another reader takes the byte that woke a wait of the program's."""
 
     def while_it_asks(self, reader):
-        # The first byte of a reply, taken: the program has waited 200 ms for
-        # the replies by then, and shows the menu.
+        # The first byte of a reply, taken by another reader as the first
+        # wait reads the replies among its keys: the wait goes on.
         s = self.start(env=reader.env)
         reader.stop_at("ready")
         s.wait_for_question()
@@ -102,8 +102,7 @@ class TakenByAnotherReader(TerminalIO):
     def after_an_esc(self, reader):
         # Alt+x, its x taken: the Esc alone is the key once its delay is up.
         s = self.start(env=reader.env, answers="xterm")
-        s.wait_for_mode(raw=True)
-        s.wait_until_asleep_on_the_terminal()
+        s.wait_until_replies_taken()
         reader.stop_at("wait")  # for what may follow the Esc
         s.type(b"\x1b")
         s.wait_until_stopped()
@@ -135,8 +134,7 @@ class StoppedAfterAnotherReader(TerminalIO):
         # still waiting for one when it is stopped and brought back.
         reader = SecondReader(self)
         s = self.start(env=reader.env, answers="xterm", job_control="foreground")
-        s.wait_for_mode(raw=True)
-        s.wait_until_asleep_on_the_terminal()
+        s.wait_until_replies_taken()
         reader.stop_at("ready")
         s.type(b"k")
         self.assertEqual(reader.take_byte(s), b"k")
