@@ -82,7 +82,7 @@ Arrival::Kind InputSorter::listen(std::optional<Instant> deadline) {
       probe_.timedOut(sinceAsked(now));
     }
     break;
-  case Arrival::Kind::failed: break;
+  case Arrival::Kind::failed: failed_ = true; break;
   }
   return arrival.kind;
 }

@@ -95,6 +95,8 @@ public:
   // A reply may still come.
   [[nodiscard]] bool probing() const { return askedAt_ && !probe_.settled(); }
   [[nodiscard]] ProtocolProbe::Answer answer() const { return probe_.answer(); }
+  // The terminal has failed a read: nothing more will come from it.
+  [[nodiscard]] bool failed() const { return failed_; }
 
 private:
   using Instant = ByteSource::Instant;
@@ -119,6 +121,7 @@ private:
 
   std::function<void()> toldSpeaks_;
   bool speaksTold_ = false;
+  bool failed_ = false;
   std::deque<Typed> kept_; // typed while the program asked, or behind a key
   std::size_t bytesRead_ = 0;
   std::deque<EchoMark> echoMarks_;

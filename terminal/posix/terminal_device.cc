@@ -210,6 +210,9 @@ std::optional<std::string> TerminalDevice::editLine() {
         editor.empty() ? sorter_.nextTypedWhileProbing() : sorter_.nextTyped();
     if (!typed) {
       settle();
+      if (quiet_ && sorter_.keepsTyping() && !sorter_.failed()) {
+        continue; // typed in the instant since: still the edited reads'
+      }
       return std::nullopt; // or the terminal failed, and the descriptor will say how
     }
     for (const char byte : typed->event.bytes) {
