@@ -104,6 +104,15 @@ class Run:
         if not self.stdout_to_terminal:
             _poll(lambda: MENU in self.out, "the menu in the output", 20)
 
+    def enter_line(self, text, right_behind=False):
+        """Types a line once the terminal reads lines again; right_behind,
+        at once, behind keys pressed at a wait that may have left one behind
+        its key for the read, which then edits that line itself in raw input
+        (the terminal's stream gives the wait its key first all the same)."""
+        if not right_behind:
+            self.wait_for_mode(raw=False)
+        self.type_line(text)
+
     def signal(self, number):
         os.kill(self.pid, number)
 
@@ -157,13 +166,7 @@ class TerminalRun(Run):
         time.sleep(0.05)  # the terminal reads the wait's keyboard mode just after the switch
         self._xdotool("key", "--delay", str(delay), *keys)
 
-    def enter_line(self, text, right_behind=False):
-        """Types a line once the terminal reads lines again; right_behind,
-        at once, behind keys pressed at a wait that may have left one behind
-        its key for the read, which then edits that line itself in raw input
-        (the terminal's stream gives the wait its key first all the same)."""
-        if not right_behind:
-            self.wait_for_mode(raw=False)
+    def type_line(self, text):
         if text:
             self._xdotool("type", "--delay", "20", text)
         self._xdotool("key", "Return")
@@ -231,13 +234,7 @@ class BrowserTerminalRun(Run):
         time.sleep(0.05)  # a round trip, so that the page has the wait's keyboard mode
         self._command(press=[browser_key(key) for key in keys], delay=delay)
 
-    def enter_line(self, text, right_behind=False):
-        """Types a line once the terminal reads lines again; right_behind,
-        at once, behind keys pressed at a wait that may have left one behind
-        its key for the read, which then edits that line itself in raw input
-        (the terminal's stream gives the wait its key first all the same)."""
-        if not right_behind:
-            self.wait_for_mode(raw=False)
+    def type_line(self, text):
         if text:
             self._command(type=text)
         self._command(press=["Enter"])
