@@ -152,8 +152,12 @@ void installHandlers(JobKind kind) {
   }
 }
 
-// One shot of SIGALRM at the end of the quiet spell; zero: none.
+// One shot of SIGALRM at the end of the quiet spell, where its handler is
+// the hold's; zero: none.
 void setQuietSpellAlarm(std::chrono::milliseconds lasting) {
+  if (!handledHere(SIGALRM)) {
+    return;
+  }
   itimerval alarm{};
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(lasting);
   alarm.it_value.tv_sec = static_cast<time_t>(seconds.count());
@@ -225,7 +229,7 @@ bool beginWait(signals::Reading reading) {
 
 bool endWait(signals::Reading reading) {
   return change([reading](HoldState &state) {
-    if (reading == signals::Reading::quietSpell && handledHere(SIGALRM)) {
+    if (reading == signals::Reading::quietSpell) {
       setQuietSpellAlarm(std::chrono::milliseconds(0));
     }
     state.endWait(reading);
@@ -235,9 +239,7 @@ bool endWait(signals::Reading reading) {
 bool beginQuietSpell(std::chrono::milliseconds lasting) {
   return change([lasting](HoldState &state) {
     state.beginWait(signals::Reading::quietSpell);
-    if (handledHere(SIGALRM)) {
-      setQuietSpellAlarm(lasting);
-    }
+    setQuietSpellAlarm(lasting);
   });
 }
 

@@ -138,9 +138,7 @@ void TerminalDevice::settle() {
   }
   // What came in the quiet spell and is still queued is the edited reads',
   // which show it: the terminal's own line input would not.
-  if (inputIsTheTerminal()) {
-    sorter_.takeArrived(queuedBytes());
-  }
+  takeArrivedForTheReads();
   if (!sorter_.keepsTyping()) {
     quiet_.reset();
   }
@@ -165,6 +163,14 @@ RawInput TerminalDevice::rawInput(Reading reading) {
   return raw;
 }
 
+// Only when the reads read this terminal: otherwise what has arrived stays
+// queued for the next wait, and the terminal's line input is not kept from it.
+void TerminalDevice::takeArrivedForTheReads() {
+  if (inputIsTheTerminal()) {
+    sorter_.takeArrived(queuedBytes());
+  }
+}
+
 std::size_t TerminalDevice::queuedBytes() const {
   int queued = 0;
   return ::ioctl(tty_.get(), FIONREAD, &queued) == 0 && queued > 0 ? static_cast<std::size_t>(queued) : 0;
@@ -178,8 +184,8 @@ RawInput TerminalDevice::holdRawInput() { return rawInput(Reading::keys); }
 std::optional<Key> TerminalDevice::readKey() {
   readTheTerminal_ = true;
   const std::optional<Key> key = sorter_.nextKey();
-  if (key && inputIsTheTerminal()) {
-    sorter_.takeArrived(queuedBytes());
+  if (key) {
+    takeArrivedForTheReads();
   }
   settle();
   return key;

@@ -59,6 +59,7 @@ private:
   RawInput rawInput(signals::Reading reading);
   void settle();
   [[nodiscard]] std::size_t queuedBytes() const;
+  void takeArrivedForTheReads();
   std::optional<std::string> editLine();
 
   BufferedInput &standardInput_;

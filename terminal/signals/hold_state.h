@@ -102,6 +102,7 @@ private:
 
   void happen(Phase phase);
   void lapseQuietSpell();
+  int &waitsFor(Reading reading);
   void want();
   void giveUp();
   [[nodiscard]] Modes target() const;
@@ -115,12 +116,10 @@ private:
   Phase phase_ = Phase::applying;
   Modes wanted_;
   Modes onTerminal_;
-  int &waitsFor(Reading reading);
-
   int keyWaits_ = 0;
   int replyWaits_ = 0;
   int quietSpells_ = 0;
-  bool quietLapsed_ = false; // by a stop
+  bool quietLapsed_ = false; // by a stop, or its time being up
   bool pushWanted_ = false;
   // What the present change asked for, given up if it cannot be had.
   enum class Asked : std::uint8_t { nothing, wait, push } asked_ = Asked::nothing;
